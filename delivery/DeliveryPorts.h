@@ -1,0 +1,46 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zelbo {
+
+enum class TMessageKind { Error, Information, Confirmation };
+enum class TMessageButtons { Ok, YesNo };
+enum class TMessageResult { Ok, Yes, No };
+
+// The modal message box. The default button (Enter) is OK if present, else
+// Yes; the cancel button (Escape, or closing the box) is No if present, else
+// OK. Texts are UTF-8.
+class IMessageBox {
+public:
+    virtual ~IMessageBox() = default;
+    virtual TMessageResult Show(TMessageKind kind, std::string_view text,
+                                TMessageButtons buttons) = 0;
+};
+
+// The save dialog. Returns the chosen full path (UTF-8), or nothing when the
+// user cancels. The dialog applies TSaveDialogSettings.
+class ISaveDialog {
+public:
+    virtual ~ISaveDialog() = default;
+    virtual std::optional<std::string> Execute() = 0;
+};
+
+// The system clipboard.
+class IClipboard {
+public:
+    virtual ~IClipboard() = default;
+    // Places text as plain text; false when the clipboard did not take it.
+    virtual bool SetText(std::string_view text) = 0;
+};
+
+// Everything delivery talks to.
+struct TDeliveryPorts {
+    IMessageBox& Messages;
+    ISaveDialog& SaveDialog;
+    IClipboard& Clipboard;
+};
+
+} // namespace zelbo

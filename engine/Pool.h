@@ -1,0 +1,13 @@
+#pragma once
+
+#include "TableRequest.h"
+
+#include <string>
+
+namespace zelbo {
+
+// The distinct characters the table is drawn from, in the fixed group order:
+// digits, upper case, lower case, then the chosen symbols in table order.
+std::string BuildPool(const TTableRequest& request);
+
+} // namespace zelbo

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace zelbo {
+
+// Where a table's characters come from. Every index is uniform and drawn once
+// per character; a scripted source in tests implements it to fix the bytes.
+class TIndexSource {
+public:
+    virtual ~TIndexSource() = default;
+    // Starts a fresh stream; called once at the start of every table.
+    virtual void Reseed() = 0;
+    // A uniform integer k with 0 <= k < n (n >= 1).
+    virtual std::uint32_t Next(std::uint32_t n) = 0;
+    // Writes count characters, each pool[Next(pool.size())] in effect, to out.
+    // pool holds 1 to 256 characters.
+    virtual void Draw(std::string_view pool, char* out, std::size_t count);
+};
+
+// The program's source: a ChaCha20 keystream keyed by operating-system
+// entropy mixed with the clock at every Reseed.
+class TRandomSource final : public TIndexSource {
+public:
+    using TSeed = std::array<std::uint8_t, 32>;
+
+    TRandomSource();
+    ~TRandomSource() override;
+    TRandomSource(const TRandomSource&) = delete;
+    TRandomSource& operator=(const TRandomSource&) = delete;
+
+    // For tests: every Reseed restarts the stream from this fixed key.
+    static TRandomSource WithFixedSeedForTesting(const TSeed& seed);
+
+    void Reseed() override;
+    std::uint32_t Next(std::uint32_t n) override;
+    void Draw(std::string_view pool, char* out, std::size_t count) override;
+
+private:
+    struct TState;
+    explicit TRandomSource(const TSeed* fixedSeed);
+    TState* state_;
+};
+
+} // namespace zelbo

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace zelbo {
+
+inline constexpr int kSymbolCount = 24;
+
+// One Make request, read from the main window's controls. The five numbers
+// stay text: validation and generation convert them with different defaults.
+struct TTableRequest {
+    bool UseDigits = false;
+    bool NoZeroOne = false;
+    bool UseUpper = false;
+    bool NoUpperO = false;
+    bool UseLower = false;
+    bool NoLowerL = false;
+    // Symbols[i - 1] is the switch of SymbolTable row i (1 to 24).
+    std::array<bool, kSymbolCount> Symbols{};
+    std::string ColsText;
+    std::string RowsText;
+    bool ColSpaceOn = false;
+    std::string ColSpaceText;
+    bool ColTabOn = false;
+    std::string ColTabText;
+    bool RowBlankOn = false;
+    std::string RowBlankText;
+    // 0 text file, 1 clipboard; anything else delivers nothing.
+    int Destination = 0;
+};
+
+} // namespace zelbo
