@@ -12,7 +12,7 @@ enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
 // groups of three characters while Text reports the number without them.
 class TEditEx : public QLineEdit {
     Q_OBJECT
-public:
+  public:
     explicit TEditEx(QWidget* parent = nullptr);
 
     TAlignment Alignment() const;
@@ -43,15 +43,18 @@ public:
     static QString GroupThousands(const QString& s);
     static QString StripThousands(const QString& s);
 
-signals:
+  signals:
     // The field has received the focus.
     void Enter();
 
-protected:
+  protected:
     void focusInEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
-private:
+  private:
+    // Selects from start to end (the caret ends at end), clamped to the text.
+    void SetSel(int start, int end);
+
     TAlignment alignment_ = TAlignment::taLeftJustify;
     bool thousands_ = false;
 };
