@@ -10,8 +10,7 @@ namespace zelbo {
 // Hands the table to the destination the request names: 0 a file chosen in
 // the save dialog, 1 the clipboard, anything else nowhere. Platform failures
 // leave as exceptions (EInOutError, EClipboardError) and are not caught here.
-void DeliverTable(const TTableRequest& request, std::string_view tableText,
-                  TDeliveryPorts& ports);
+void DeliverTable(const TTableRequest& request, std::string_view tableText, TDeliveryPorts& ports);
 
 void SaveTableToFile(std::string_view tableText, TDeliveryPorts& ports);
 void CopyTableToClipboard(std::string_view tableText, TDeliveryPorts& ports);

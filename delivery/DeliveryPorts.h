@@ -14,7 +14,7 @@ enum class TMessageResult { Ok, Yes, No };
 // Yes; the cancel button (Escape, or closing the box) is No if present, else
 // OK. Texts are UTF-8.
 class IMessageBox {
-public:
+  public:
     virtual ~IMessageBox() = default;
     virtual TMessageResult Show(TMessageKind kind, std::string_view text,
                                 TMessageButtons buttons) = 0;
@@ -23,14 +23,14 @@ public:
 // The save dialog. Returns the chosen full path (UTF-8), or nothing when the
 // user cancels. The dialog applies TSaveDialogSettings.
 class ISaveDialog {
-public:
+  public:
     virtual ~ISaveDialog() = default;
     virtual std::optional<std::string> Execute() = 0;
 };
 
 // The system clipboard.
 class IClipboard {
-public:
+  public:
     virtual ~IClipboard() = default;
     // Places text as plain text; false when the clipboard did not take it.
     virtual bool SetText(std::string_view text) = 0;

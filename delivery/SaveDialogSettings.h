@@ -16,14 +16,12 @@ struct TSaveDialogSettings {
     std::array<TFileFilter, 2> Filters;
     int InitialFilter;
     bool AskBeforeOverwrite;
-    bool ShowReadOnlyBox;
 };
 
 inline constexpr TSaveDialogSettings SaveDialog1Settings{
     "txt",
     {{{"テキストファイル(*.txt)", "*.txt"}, {"すべてのファイル(*.*)", "*.*"}}},
     0,
-    false,
     false,
 };
 
