@@ -1,0 +1,114 @@
+#include "QtPorts.h"
+
+#include "delivery/SaveDialogSettings.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QStringList>
+
+namespace zelbo {
+namespace {
+
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+struct TKindLook {
+    const char* Caption;
+    QMessageBox::Icon Icon;
+};
+
+TKindLook LookOf(TMessageKind kind) {
+    switch (kind) {
+    case TMessageKind::Error:
+        return {"ｴﾗｰ", QMessageBox::Critical};
+    case TMessageKind::Information:
+        return {"情報", QMessageBox::Information};
+    case TMessageKind::Confirmation:
+        return {"確認", QMessageBox::Question};
+    }
+    return {"", QMessageBox::NoIcon};
+}
+
+QString FilterEntry(const TFileFilter& filter) { return FromUtf8(filter.Name); }
+
+} // namespace
+
+TMessageResult TQtMessageBox::Show(TMessageKind kind, std::string_view text,
+                                   TMessageButtons buttons) {
+    const TKindLook look = LookOf(kind);
+    QMessageBox box(look.Icon, QString::fromUtf8(look.Caption), FromUtf8(text),
+                    QMessageBox::NoButton);
+    if (buttons == TMessageButtons::Ok) {
+        QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        box.setDefaultButton(ok);
+        box.setEscapeButton(ok);
+        box.exec();
+        return TMessageResult::Ok;
+    }
+    QPushButton* yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
+    box.setDefaultButton(yes);
+    // Escape and the close box both answer with the escape button.
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes ? TMessageResult::Yes : TMessageResult::No;
+}
+
+TQtSaveDialog::TQtSaveDialog(QWidget* parent)
+    : dialog_(std::make_unique<QFileDialog>(parent)) {
+    const TSaveDialogSettings& settings = SaveDialog1Settings;
+    dialog_->setObjectName(QStringLiteral("SaveDialog1"));
+    dialog_->setAcceptMode(QFileDialog::AcceptSave);
+    dialog_->setFileMode(QFileDialog::AnyFile);
+    dialog_->setDefaultSuffix(FromUtf8(settings.DefaultSuffix));
+    QStringList filters;
+    for (const TFileFilter& filter : settings.Filters) {
+        filters << FilterEntry(filter);
+    }
+    dialog_->setNameFilters(filters);
+    dialog_->selectNameFilter(filters.at(settings.InitialFilter));
+    // Qt's own dialog, so that the default suffix and the missing overwrite
+    // prompt behave the same on every desktop.
+    QFileDialog::Options options = QFileDialog::DontUseNativeDialog;
+    if (!settings.AskBeforeOverwrite) {
+        options |= QFileDialog::DontConfirmOverwrite;
+    }
+    dialog_->setOptions(options);
+}
+
+TQtSaveDialog::~TQtSaveDialog() = default;
+
+std::optional<std::string> TQtSaveDialog::Execute() {
+    if (!lastPath_.isEmpty()) {
+        dialog_->selectFile(lastPath_);
+    }
+    if (!lastFilter_.isEmpty()) {
+        dialog_->selectNameFilter(lastFilter_);
+    }
+    if (dialog_->exec() != QDialog::Accepted || dialog_->selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    lastPath_ = dialog_->selectedFiles().constFirst();
+    lastFilter_ = dialog_->selectedNameFilter();
+    return QFile::encodeName(lastPath_).toStdString();
+}
+
+bool TQtClipboard::SetText(std::string_view text) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    auto* data = new QMimeData;
+    // The bytes go as they are; Qt converts them only when another program
+    // asks for the text.
+    data->setData(QStringLiteral("text/plain"),
+                  QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+    clipboard->setMimeData(data, QClipboard::Clipboard);
+    // The clipboard keeps our data only when it could take ownership.
+    return clipboard->mimeData(QClipboard::Clipboard) == data;
+}
+
+} // namespace zelbo

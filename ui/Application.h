@@ -1,0 +1,28 @@
+#pragma once
+
+#include "ErrorBox.h"
+
+#include <QApplication>
+#include <QString>
+
+namespace zelbo {
+
+// The application object: its title, and the default error box for every
+// exception that leaves an event handler; the program goes on afterwards.
+class TApplication : public QApplication {
+    Q_OBJECT
+public:
+    TApplication(int& argc, char** argv, IErrorBox& errorBox);
+
+    static QString Title();
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // Shows a failure that arose outside an event handler (during start-up).
+    void ShowFailure(std::string_view message);
+
+private:
+    IErrorBox& errorBox_;
+};
+
+} // namespace zelbo

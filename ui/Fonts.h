@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QFont>
+
+namespace zelbo {
+
+// The window font: "ＭＳ Ｐゴシック" first, then Japanese proportional fonts
+// that Debian ships. pixelSize is in design pixels (96 dpi).
+QFont ProportionalFont(int pixelSize);
+
+// The table font: "ＭＳ ゴシック" first, then Japanese fixed-pitch fonts.
+QFont FixedPitchFont(int pixelSize);
+
+// Design pixels (96 dpi) to device-independent pixels on this screen.
+int DesignToScreen(int designPixels);
+
+} // namespace zelbo

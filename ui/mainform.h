@@ -1,0 +1,122 @@
+#pragma once
+
+#include "delivery/DeliveryPorts.h"
+#include "engine/RandomSource.h"
+#include "engine/TableRequest.h"
+
+#include <QMainWindow>
+
+#include <array>
+
+class QAction;
+class QButtonGroup;
+class QCheckBox;
+class QDialog;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+
+namespace zelbo {
+
+class TEditEx;
+class TTableView;
+
+// The main window: the character switches, the table's size and layout, the
+// destination, the Make button and the table view. It turns the controls
+// into a TTableRequest and runs it through the engine, the view and delivery.
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    TForm1(TIndexSource& random, TDeliveryPorts& ports, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The Help menu's windows, created after the main window.
+    void AttachHelpWindows(QDialog* about, QWidget* readMe);
+
+    // The controls as a request, as Make reads them.
+    TTableRequest ReadRequest() const;
+
+    // Handlers, named after the control and the event.
+    void StrNClick();
+    void StrUClick();
+    void StrLClick();
+    void BtnAllSelClick();
+    void BtnNoSelClick();
+    void ColSpChkMouseDown();
+    void ColTbChkMouseDown();
+    void ColSpChkClick();
+    void ColTbChkClick();
+    void RowSpChkClick();
+    void BtnMakeClick();
+    void BtnCloseClick();
+    void Exit1Click();
+    void ReadMeR1Click();
+    void About1Click();
+
+signals:
+    // The main window has closed; the program ends.
+    void Closed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void CreateMenu();
+    void CreateCharacterGroup(QWidget* client);
+    void CreateLayoutGroup(QWidget* client);
+    void CreateClientControls(QWidget* client);
+    void SetTabOrder();
+    void UpdateColumnSeparators();
+    static void SelectAllOnEnter(TEditEx* field);
+
+    TIndexSource& random_;
+    TDeliveryPorts& ports_;
+    QDialog* about_ = nullptr;
+    QWidget* readMe_ = nullptr;
+    bool shownOnce_ = false;
+
+    QWidget* Bevel1 = nullptr;
+    QLabel* Label7 = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QCheckBox* StrN = nullptr;
+    QCheckBox* StrU = nullptr;
+    QCheckBox* StrL = nullptr;
+    std::array<QCheckBox*, kSymbolCount> Str{};
+    QPushButton* BtnAllSel = nullptr;
+    QPushButton* BtnNoSel = nullptr;
+    QCheckBox* StrNopt = nullptr;
+    QCheckBox* StrUopt = nullptr;
+    QCheckBox* StrLopt = nullptr;
+    QGroupBox* GroupBox2 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* LabelColSpc = nullptr;
+    QLabel* LabelColTab = nullptr;
+    QLabel* LabelRowSpc = nullptr;
+    QCheckBox* ColSpChk = nullptr;
+    TEditEx* EditRow = nullptr;
+    TEditEx* EditColSpc = nullptr;
+    QCheckBox* RowSpChk = nullptr;
+    TEditEx* EditRowSpc = nullptr;
+    QCheckBox* ColTbChk = nullptr;
+    TEditEx* EditColTab = nullptr;
+    QGroupBox* Output = nullptr;
+    QButtonGroup* OutputItems = nullptr;
+    QPushButton* BtnMake = nullptr;
+    QPushButton* BtnClose = nullptr;
+    TEditEx* EditCol = nullptr;
+    TTableView* MemoTable = nullptr;
+    QMenu* File1 = nullptr;
+    QAction* Exit1 = nullptr;
+    QMenu* Help1 = nullptr;
+    QAction* ReadMeR1 = nullptr;
+    QAction* About1 = nullptr;
+};
+
+} // namespace zelbo
