@@ -1,0 +1,227 @@
+#include "DeliveryFakes.h"
+#include "TestFolder.h"
+
+#include "delivery/ClipboardError.h"
+#include "delivery/Delivery.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace zelbo::test {
+namespace {
+
+const std::string kTable = "ab1 c\r\nde2 f\r\ngh3 i";
+const std::string kOld("old table\r\n\0\xff\xfe kept\r\n", 22);
+
+const TShownMessage kQuestion{TMessageKind::Confirmation,
+                              "このファイルはすでに存在しています。\r\n上書きしていいですか？",
+                              TMessageButtons::YesNo};
+const TShownMessage kSaved{TMessageKind::Information, "乱数表をテキストファイルに保存しました。",
+                           TMessageButtons::Ok};
+const TShownMessage kCopied{TMessageKind::Information, "乱数表をクリップボードに書きこみました。",
+                            TMessageButtons::Ok};
+
+class DeliveryTest : public testing::Test {
+  protected:
+    TTestFolder Folder;
+    TScriptedMessageBox Messages;
+    TScriptedSaveDialog Dialog;
+    TFakeClipboard Clipboard;
+    TDeliveryPorts Ports{Messages, Dialog, Clipboard};
+};
+
+struct TRouteCase {
+    int Destination;
+    int DialogExecutions;
+    int ClipboardCalls;
+};
+
+void PrintTo(const TRouteCase& c, std::ostream* out) {
+    *out << "destination " << c.Destination;
+}
+
+class DeliverTableRoute : public DeliveryTest, public testing::WithParamInterface<TRouteCase> {};
+
+TEST_P(DeliverTableRoute, GoesOnlyWhereTheDestinationSays) {
+    TTableRequest request;
+    request.Destination = GetParam().Destination;
+    DeliverTable(request, kTable, Ports);
+    EXPECT_EQ(Dialog.Executions, GetParam().DialogExecutions);
+    EXPECT_EQ(Clipboard.Calls, GetParam().ClipboardCalls);
+    // The dialog is cancelled, so only the clipboard may confirm.
+    EXPECT_EQ(Messages.Shown.size(), static_cast<std::size_t>(GetParam().ClipboardCalls));
+}
+
+INSTANTIATE_TEST_SUITE_P(Destinations, DeliverTableRoute,
+                         testing::Values(TRouteCase{0, 1, 0}, TRouteCase{1, 0, 1},
+                                         TRouteCase{2, 0, 0}, TRouteCase{-1, 0, 0}),
+                         [](const auto& info) {
+                             const int destination = info.param.Destination;
+                             return (destination < 0 ? "Minus" : "") +
+                                    std::to_string(destination < 0 ? -destination : destination);
+                         });
+
+struct TSaveCase {
+    const char* Name;
+    std::optional<std::string> Old;
+    std::deque<TMessageResult> Answers;
+    std::string Table;
+    std::string Expected;
+    std::vector<TShownMessage> Shown;
+};
+
+void PrintTo(const TSaveCase& c, std::ostream* out) {
+    *out << c.Name;
+}
+
+class SaveTable : public DeliveryTest, public testing::WithParamInterface<TSaveCase> {};
+
+TEST_P(SaveTable, WritesOrKeepsTheFileAsAnswered) {
+    const TSaveCase& c = GetParam();
+    const std::string path = Folder / "table.txt";
+    if (c.Old)
+        WriteBytes(path, *c.Old);
+    Dialog.Path = path;
+    Messages.Answers = c.Answers;
+
+    SaveTableToFile(c.Table, Ports);
+
+    EXPECT_EQ(ReadBytes(path), c.Expected);
+    EXPECT_EQ(Messages.Shown, c.Shown);
+    EXPECT_TRUE(Messages.Answers.empty());
+    EXPECT_EQ(Folder.Names(), std::vector<std::string>{"table.txt"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveTable,
+    testing::Values(
+        TSaveCase{"Absent", std::nullopt, {}, kTable, kTable, {kSaved}},
+        TSaveCase{"AbsentOneLine", std::nullopt, {}, "Xy7#", "Xy7#", {kSaved}},
+        TSaveCase{"PresentYes", kOld, {TMessageResult::Yes}, kTable, kTable, {kQuestion, kSaved}},
+        TSaveCase{"PresentNo", kOld, {TMessageResult::No}, kTable, kOld, {kQuestion}},
+        TSaveCase{"PresentEmptyYes", "", {TMessageResult::Yes}, "Q", "Q", {kQuestion, kSaved}}),
+    [](const auto& info) { return info.param.Name; });
+
+TEST_F(DeliveryTest, CancelledDialogWritesAndShowsNothing) {
+    SaveTableToFile(kTable, Ports);
+    EXPECT_EQ(Dialog.Executions, 1);
+    EXPECT_TRUE(Messages.Shown.empty());
+    EXPECT_TRUE(Folder.Names().empty());
+}
+
+TEST_F(DeliveryTest, DanglingLinkCreatesItsTargetWithoutAsking) {
+    ASSERT_EQ(::symlink("made.txt", (Folder / "link.txt").c_str()), 0);
+    Dialog.Path = Folder / "link.txt";
+
+    SaveTableToFile(kTable, Ports);
+
+    EXPECT_EQ(ReadBytes(Folder / "made.txt"), kTable);
+    struct stat status {};
+    ASSERT_EQ(::lstat((Folder / "link.txt").c_str(), &status), 0);
+    EXPECT_TRUE(S_ISLNK(status.st_mode));
+    EXPECT_EQ(Messages.Shown, std::vector<TShownMessage>{kSaved});
+}
+
+struct TFailureCase {
+    const char* Name;
+    // Prepares the folder and returns the name chosen in the dialog.
+    std::string (*Prepare)(const TTestFolder& folder);
+    int ErrorNumber;
+    const char* Text;
+};
+
+void PrintTo(const TFailureCase& c, std::ostream* out) {
+    *out << c.Name;
+}
+
+class SaveTableFailure : public DeliveryTest, public testing::WithParamInterface<TFailureCase> {};
+
+TEST_P(SaveTableFailure, ThrowsTheMappedTextAndShowsNoSuccess) {
+    const TFailureCase& c = GetParam();
+    Dialog.Path = c.Prepare(Folder);
+    const std::vector<std::string> before = Folder.Names();
+
+    const EInOutError error = CaughtInOutError([&] { SaveTableToFile(kTable, Ports); });
+
+    EXPECT_EQ(error.ErrorNumber(), c.ErrorNumber);
+    EXPECT_STREQ(error.what(), c.Text);
+    EXPECT_TRUE(Messages.Shown.empty());
+    EXPECT_EQ(Folder.Names(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveTableFailure,
+    testing::Values(
+        TFailureCase{"FolderWithTheChosenName",
+                     [](const TTestFolder& folder) {
+                         std::filesystem::create_directory(folder / "table.txt");
+                         return folder / "table.txt";
+                     },
+                     EISDIR, "ﾌｧｲﾙへのｱｸｾｽが拒否されました"},
+        TFailureCase{"FolderOnThePathMissing",
+                     [](const TTestFolder& folder) { return folder / "missing/table.txt"; }, ENOENT,
+                     "不正なﾌｧｲﾙ名です"},
+        TFailureCase{"FileOnThePath",
+                     [](const TTestFolder& folder) {
+                         WriteBytes(folder / "plain", "x");
+                         return folder / "plain/table.txt";
+                     },
+                     ENOTDIR, "不正なﾌｧｲﾙ名です"},
+        TFailureCase{"NameTooLong",
+                     [](const TTestFolder& folder) { return folder / std::string(300, 'n'); },
+                     ENAMETOOLONG, "不正なﾌｧｲﾙ名です"},
+        TFailureCase{"LinkLoop",
+                     [](const TTestFolder& folder) {
+                         EXPECT_EQ(::symlink("b", (folder / "a").c_str()), 0);
+                         EXPECT_EQ(::symlink("a", (folder / "b").c_str()), 0);
+                         return folder / "a";
+                     },
+                     ELOOP, "不正なﾌｧｲﾙ名です"}),
+    [](const auto& info) { return info.param.Name; });
+
+TEST_F(DeliveryTest, FullDiskFailsAfterTheQuestionAndKeepsTheDevice) {
+    const std::string path = Folder / "full";
+    if (::mknod(path.c_str(), S_IFCHR | 0666, ::makedev(1, 7)) != 0) {
+        if (errno == EPERM)
+            GTEST_SKIP() << "mknod needs root";
+        FAIL() << "mknod: " << std::strerror(errno);
+    }
+    Dialog.Path = path;
+    Messages.Answers = {TMessageResult::Yes};
+
+    const EInOutError error = CaughtInOutError([&] { SaveTableToFile(kTable, Ports); });
+
+    EXPECT_EQ(error.ErrorNumber(), ENOSPC);
+    EXPECT_STREQ(error.what(), "I/O ｴﾗｰ (112)");
+    EXPECT_EQ(Messages.Shown, std::vector<TShownMessage>{kQuestion});
+    struct stat status {};
+    ASSERT_EQ(::lstat(path.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISCHR(status.st_mode));
+    EXPECT_EQ(Folder.Names(), std::vector<std::string>{"full"});
+}
+
+TEST_F(DeliveryTest, ClipboardTakesTheTextUnchangedAndConfirms) {
+    CopyTableToClipboard(kTable, Ports);
+    EXPECT_EQ(Clipboard.Text, kTable);
+    EXPECT_EQ(Messages.Shown, std::vector<TShownMessage>{kCopied});
+}
+
+TEST_F(DeliveryTest, RefusingClipboardThrowsAndShowsNoSuccess) {
+    Clipboard.Accepts = false;
+    try {
+        CopyTableToClipboard(kTable, Ports);
+        FAIL() << "no EClipboardError thrown";
+    } catch (const EClipboardError& error) {
+        EXPECT_STREQ(error.what(), "クリップボードを開けません");
+    }
+    EXPECT_EQ(Clipboard.Calls, 1);
+    EXPECT_TRUE(Messages.Shown.empty());
+}
+
+} // namespace
+} // namespace zelbo::test

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "delivery/DeliveryPorts.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace zelbo::test {
+
+struct TShownMessage {
+    TMessageKind Kind;
+    std::string Text;
+    TMessageButtons Buttons;
+    bool operator==(const TShownMessage&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const TShownMessage& message) {
+    return out << "{kind " << static_cast<int>(message.Kind) << ", \"" << message.Text
+               << "\", buttons " << static_cast<int>(message.Buttons) << "}";
+}
+
+// Records every box; answers Yes/No questions from Answers in order.
+class TScriptedMessageBox : public IMessageBox {
+  public:
+    std::deque<TMessageResult> Answers;
+    std::vector<TShownMessage> Shown;
+
+    TMessageResult Show(TMessageKind kind, std::string_view text,
+                        TMessageButtons buttons) override {
+        Shown.push_back({kind, std::string(text), buttons});
+        if (buttons == TMessageButtons::Ok)
+            return TMessageResult::Ok;
+        if (Answers.empty()) {
+            ADD_FAILURE() << "unexpected question: " << text;
+            return TMessageResult::No;
+        }
+        const TMessageResult answer = Answers.front();
+        Answers.pop_front();
+        return answer;
+    }
+};
+
+// Returns Path (nothing: the user cancels) and counts how often it was shown.
+class TScriptedSaveDialog : public ISaveDialog {
+  public:
+    std::optional<std::string> Path;
+    int Executions = 0;
+
+    std::optional<std::string> Execute() override {
+        ++Executions;
+        return Path;
+    }
+};
+
+// Keeps the text it takes, or refuses it when Accepts is false.
+class TFakeClipboard : public IClipboard {
+  public:
+    bool Accepts = true;
+    std::optional<std::string> Text;
+    int Calls = 0;
+
+    bool SetText(std::string_view text) override {
+        ++Calls;
+        if (Accepts)
+            Text = std::string(text);
+        return Accepts;
+    }
+};
+
+} // namespace zelbo::test

@@ -1,0 +1,82 @@
+#include "TestFolder.h"
+
+#include "delivery/InOutError.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace zelbo::test {
+namespace {
+
+struct TTextCase {
+    int ErrorNumber;
+    std::string Text;
+};
+
+void PrintTo(const TTextCase& c, std::ostream* out) {
+    *out << "errno " << c.ErrorNumber;
+}
+
+class ErrorText : public testing::TestWithParam<TTextCase> {};
+
+TEST_P(ErrorText, FollowsTheMeaningOfTheError) {
+    EXPECT_EQ(InOutErrorText(GetParam().ErrorNumber), GetParam().Text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mapping, ErrorText,
+    testing::Values(TTextCase{ENOENT, "ﾌｧｲﾙが見つかりません"},
+                    TTextCase{ENAMETOOLONG, "不正なﾌｧｲﾙ名です"},
+                    TTextCase{EINVAL, "不正なﾌｧｲﾙ名です"}, TTextCase{ENOTDIR, "不正なﾌｧｲﾙ名です"},
+                    TTextCase{EILSEQ, "不正なﾌｧｲﾙ名です"}, TTextCase{ELOOP, "不正なﾌｧｲﾙ名です"},
+                    TTextCase{EMFILE, "ｵｰﾌﾟﾝしたﾌｧｲﾙが多すぎます"},
+                    TTextCase{ENFILE, "ｵｰﾌﾟﾝしたﾌｧｲﾙが多すぎます"},
+                    TTextCase{EACCES, "ﾌｧｲﾙへのｱｸｾｽが拒否されました"},
+                    TTextCase{EPERM, "ﾌｧｲﾙへのｱｸｾｽが拒否されました"},
+                    TTextCase{EROFS, "ﾌｧｲﾙへのｱｸｾｽが拒否されました"},
+                    TTextCase{EISDIR, "ﾌｧｲﾙへのｱｸｾｽが拒否されました"},
+                    TTextCase{ETXTBSY, "I/O ｴﾗｰ (32)"}, TTextCase{EBUSY, "I/O ｴﾗｰ (32)"},
+                    TTextCase{EWOULDBLOCK, "I/O ｴﾗｰ (32)"}, TTextCase{ENOSPC, "I/O ｴﾗｰ (112)"},
+                    TTextCase{EDQUOT, "I/O ｴﾗｰ (112)"}, TTextCase{EIO, "I/O ｴﾗｰ (5)"},
+                    TTextCase{EFBIG, "I/O ｴﾗｰ (27)"}, TTextCase{4242, "I/O ｴﾗｰ (4242)"}),
+    [](const auto& info) {
+        const char* name = ::strerrorname_np(info.param.ErrorNumber);
+        return name ? std::string(name) : "Errno" + std::to_string(info.param.ErrorNumber);
+    });
+
+struct TPathCase {
+    const char* Name;
+    std::string Path; // below the test folder, which holds a file "plain"
+    int ErrorNumber;
+    std::string Text;
+};
+
+void PrintTo(const TPathCase& c, std::ostream* out) {
+    *out << c.Name;
+}
+
+class ErrorForPath : public testing::TestWithParam<TPathCase> {};
+
+TEST_P(ErrorForPath, TellsAMissingFileFromAMissingFolder) {
+    TTestFolder folder;
+    WriteBytes(folder / "plain", "x");
+
+    const EInOutError error = InOutErrorFor(GetParam().ErrorNumber, folder / GetParam().Path);
+
+    EXPECT_EQ(error.ErrorNumber(), GetParam().ErrorNumber);
+    EXPECT_EQ(error.what(), GetParam().Text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ErrorForPath,
+    testing::Values(TPathCase{"FileMissing", "absent.txt", ENOENT, "ﾌｧｲﾙが見つかりません"},
+                    TPathCase{"FolderMissing", "missing/absent.txt", ENOENT, "不正なﾌｧｲﾙ名です"},
+                    TPathCase{"FolderIsAFile", "plain/absent.txt", ENOENT, "不正なﾌｧｲﾙ名です"},
+                    TPathCase{"OtherErrorsIgnoreThePath", "missing/absent.txt", EACCES,
+                              "ﾌｧｲﾙへのｱｸｾｽが拒否されました"}),
+    [](const auto& info) { return info.param.Name; });
+
+} // namespace
+} // namespace zelbo::test

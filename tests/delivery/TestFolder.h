@@ -1,0 +1,66 @@
+#pragma once
+
+#include "delivery/InOutError.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace zelbo::test {
+
+// A folder of its own for one test, removed with everything in it afterwards.
+class TTestFolder {
+  public:
+    TTestFolder() {
+        std::string pattern = testing::TempDir() + "zelbo-delivery-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("mkdtemp failed");
+        Path_ = pattern;
+    }
+    ~TTestFolder() { std::filesystem::remove_all(Path_); }
+    TTestFolder(const TTestFolder&) = delete;
+    TTestFolder& operator=(const TTestFolder&) = delete;
+
+    std::string operator/(const std::string& name) const { return (Path_ / name).string(); }
+
+    // The names in the folder, sorted; a leftover temporary file shows here.
+    std::vector<std::string> Names(const std::string& sub = "") const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(Path_ / sub))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+  private:
+    std::filesystem::path Path_;
+};
+
+inline std::string ReadBytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Runs action and returns the EInOutError it throws; a test failure if none.
+template <class TAction> EInOutError CaughtInOutError(TAction&& action) {
+    try {
+        action();
+    } catch (const EInOutError& error) {
+        return error;
+    }
+    ADD_FAILURE() << "no EInOutError thrown";
+    return EInOutError(0, "");
+}
+
+} // namespace zelbo::test
