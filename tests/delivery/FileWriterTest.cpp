@@ -47,31 +47,48 @@ class FileWriterTest : public testing::Test {
     TTestFolder Folder;
 };
 
-class FailureHalfWay : public FileWriterTest,
-                       public testing::WithParamInterface<std::optional<std::string>> {};
+struct THalfWayCase {
+    const char* Name;
+    std::optional<std::string> Old;
+    bool ThroughLink;
+};
+
+void PrintTo(const THalfWayCase& c, std::ostream* out) {
+    *out << c.Name;
+}
+
+class FailureHalfWay : public FileWriterTest, public testing::WithParamInterface<THalfWayCase> {};
 
 TEST_P(FailureHalfWay, LeavesTheOldStateAndNoTemporaryFile) {
+    const THalfWayCase& c = GetParam();
     const std::string path = Folder / "table.txt";
-    const std::optional<std::string>& old = GetParam();
-    if (old)
-        WriteBytes(path, *old);
+    if (c.Old)
+        WriteBytes(path, *c.Old);
+    if (c.ThroughLink) {
+        ASSERT_EQ(::symlink("table.txt", (Folder / "link.txt").c_str()), 0);
+    }
     const std::vector<std::string> before = Folder.Names();
 
-    const EInOutError error =
-        CaughtInOutError([&] { WriteFileContent(path, kTable, WriteSomeThenFailFull); });
+    const EInOutError error = CaughtInOutError([&] {
+        WriteFileContent(Folder / (c.ThroughLink ? "link.txt" : "table.txt"), kTable,
+                         WriteSomeThenFailFull);
+    });
 
     EXPECT_EQ(error.ErrorNumber(), ENOSPC);
     EXPECT_STREQ(error.what(), "I/O ｴﾗｰ (112)");
     EXPECT_GE(gWriteCalls, 2);
     EXPECT_EQ(Folder.Names(), before);
-    if (old) {
-        EXPECT_EQ(ReadBytes(path), *old);
+    if (c.Old) {
+        EXPECT_EQ(ReadBytes(path), *c.Old);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(OldFileOrNone, FailureHalfWay,
-                         testing::Values(std::optional<std::string>(kOld), std::nullopt),
-                         [](const auto& info) { return info.param ? "OldFile" : "NoFile"; });
+INSTANTIATE_TEST_SUITE_P(Cases, FailureHalfWay,
+                         testing::Values(THalfWayCase{"OldFile", kOld, false},
+                                         THalfWayCase{"NoFile", std::nullopt, false},
+                                         THalfWayCase{"OldFileBehindLink", kOld, true},
+                                         THalfWayCase{"DanglingLink", std::nullopt, true}),
+                         [](const auto& info) { return info.param.Name; });
 
 TEST_F(FileWriterTest, ShortAndInterruptedWritesStillWriteEverything) {
     std::string big;
