@@ -9,13 +9,14 @@
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 namespace zelbo {
 
 namespace {
 
-// Linux gives up on the same number of hops.
+// The most links Linux itself follows in one lookup.
 constexpr int kMaxLinkHops = 40;
 constexpr int kMaxTempAttempts = 100;
 
