@@ -1,0 +1,105 @@
+#include "ui/verform.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using zelbo::TForm2;
+
+namespace {
+
+enum class TAction { ClickOk, Enter, Space, CloseBox, Escape };
+
+} // namespace
+
+class TestVerForm : public QObject {
+    Q_OBJECT
+  private slots:
+    void layout();
+    void closing_data();
+    void closing();
+};
+
+void TestVerForm::layout() {
+    TForm2 form;
+    QCOMPARE(form.objectName(), QString("Form2"));
+    QCOMPARE(form.windowTitle(), QString("About ZELBO"));
+    QCOMPARE(form.windowFlags() & Qt::WindowType_Mask, Qt::Window);
+    QVERIFY(form.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(form.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+
+    auto* image = form.findChild<QLabel*>("Image1");
+    QVERIFY(image);
+    QCOMPARE(image->pixmap().size(), QSize(32, 32));
+    QCOMPARE(form.findChild<QLabel*>("Label1")->text(), QString("ZELbo"));
+    QCOMPARE(form.findChild<QLabel*>("Label2")->text(), QString("version 0.75"));
+    QVERIFY(!form.findChild<QLabel*>("Label3")->text().isEmpty());
+
+    auto* button = form.findChild<QPushButton*>("Button1");
+    QVERIFY(button);
+    QCOMPARE(button->text(), QString("OK"));
+    for (QWidget* child : form.findChildren<QWidget*>()) {
+        QCOMPARE(child->focusPolicy() != Qt::NoFocus, child == button);
+    }
+}
+
+void TestVerForm::closing_data() {
+    QTest::addColumn<TAction>("action");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("OK clicked") << TAction::ClickOk << true;
+    QTest::newRow("Enter") << TAction::Enter << true;
+    QTest::newRow("space") << TAction::Space << true;
+    QTest::newRow("close box") << TAction::CloseBox << true;
+    QTest::newRow("Escape") << TAction::Escape << false;
+}
+
+void TestVerForm::closing() {
+    QFETCH(TAction, action);
+    QFETCH(bool, closes);
+
+    QWidget mainWindow;
+    mainWindow.show();
+    TForm2 form(&mainWindow);
+    auto* button = form.findChild<QPushButton*>("Button1");
+
+    bool modal = false;
+    bool focused = false;
+    bool openAfterAction = false;
+    QTimer::singleShot(0, &form, [&] {
+        modal = QApplication::activeModalWidget() == &form;
+        focused = form.focusWidget() == button;
+        switch (action) {
+        case TAction::ClickOk:
+            QTest::mouseClick(button, Qt::LeftButton);
+            break;
+        case TAction::Enter:
+            QTest::keyClick(button, Qt::Key_Return);
+            break;
+        case TAction::Space:
+            QTest::keyClick(button, Qt::Key_Space);
+            break;
+        case TAction::CloseBox:
+            form.close();
+            break;
+        case TAction::Escape:
+            QTest::keyClick(button, Qt::Key_Escape);
+            break;
+        }
+        // Still open after the action: note it and end the loop.
+        QTimer::singleShot(0, &form, [&] {
+            openAfterAction = form.isVisible();
+            form.done(QDialog::Rejected);
+        });
+    });
+    form.exec();
+
+    QVERIFY(modal);
+    QVERIFY(focused);
+    QCOMPARE(openAfterAction, !closes);
+    QVERIFY(!form.isVisible());
+}
+
+QTEST_MAIN(TestVerForm)
+#include "tst_verform.moc"

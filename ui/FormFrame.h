@@ -1,0 +1,24 @@
+#pragma once
+
+#include "ui/Fonts.h"
+
+#include <QSize>
+
+namespace zelbo {
+
+// The client size for a window whose design gives its outer size: the design
+// frame is a 4-pixel sizing border and a 19-pixel caption. Qt sizes windows by
+// their client area and learns the real frame only once the window is shown.
+inline QSize ClientSizeForOuter(int outerWidth, int outerHeight) {
+    constexpr int kBorder = 4;
+    constexpr int kCaption = 19;
+    return {DesignToScreen(outerWidth - 2 * kBorder),
+            DesignToScreen(outerHeight - 2 * kBorder - kCaption)};
+}
+
+// The outer size a design gives, in screen pixels.
+inline QSize OuterSize(int outerWidth, int outerHeight) {
+    return {DesignToScreen(outerWidth), DesignToScreen(outerHeight)};
+}
+
+} // namespace zelbo

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QPlainTextEdit;
+
+namespace zelbo {
+
+// The ReadMe viewer "Form3": a read-only memo "Memo1" that fills the window
+// and shows the text of ReadMe.txt, read once at start-up. Closing it only
+// hides it; it does not keep the program running.
+class TForm3 : public QWidget {
+    Q_OBJECT
+  public:
+    explicit TForm3(QWidget* parent = nullptr);
+
+    // Reads ReadMe.txt from the executable's folder into Memo1. Throws
+    // EInOutError ("ﾌｧｲﾙが見つかりません" when it is missing); Memo1 then keeps
+    // its one empty line.
+    void FormCreate();
+
+    // Reads the file at path into Memo1, with the same rules and failures.
+    void LoadReadMe(const QString& path);
+
+    // Shows the viewer modelessly, or brings it to the front if it is shown.
+    void ShowViewer();
+
+  private:
+    QPlainTextEdit* memo1_;
+};
+
+} // namespace zelbo
