@@ -1,0 +1,97 @@
+#include "engine/MakeTable.h"
+#include "engine/Pool.h"
+#include "engine/RandomSource.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace zelbo;
+
+constexpr std::int64_t kRows = 1'000'000;
+constexpr std::int64_t kCols = 100;
+
+TTableRequest FullPoolRequest() {
+    TTableRequest request;
+    request.UseDigits = request.UseUpper = request.UseLower = true;
+    request.Symbols.fill(true);
+    request.ColsText = std::to_string(kCols);
+    request.RowsText = std::to_string(kRows);
+    return request;
+}
+
+void RunMakeTable(benchmark::State& state, const TTableRequest& request) {
+    const std::string pool = BuildPool(request);
+    TRandomSource random;
+    std::size_t size = 0;
+    for (auto _ : state) {
+        const TTableText text = MakeTable(request, pool, random);
+        benchmark::DoNotOptimize(text.Data());
+        size = text.Size();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
+}
+
+void BM_MakeTable(benchmark::State& state) {
+    RunMakeTable(state, FullPoolRequest());
+}
+
+void BM_MakeTableBlankEvery5(benchmark::State& state) {
+    TTableRequest request = FullPoolRequest();
+    request.ColSpaceOn = true;
+    request.ColSpaceText = "5";
+    RunMakeTable(state, request);
+}
+
+// The table without separators has this many bytes.
+constexpr std::size_t kTableBytes = kRows * kCols + 2 * (kRows - 1);
+
+// The generator alone, into a buffer whose pages are already mapped.
+void BM_DrawIntoMappedBuffer(benchmark::State& state) {
+    const std::string pool = BuildPool(FullPoolRequest());
+    TRandomSource random;
+    std::unique_ptr<char[]> buffer(new char[kTableBytes]);
+    std::memset(buffer.get(), 1, kTableBytes);
+    for (auto _ : state) {
+        random.Draw(pool, buffer.get(), kTableBytes);
+        benchmark::DoNotOptimize(buffer.get());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kTableBytes));
+}
+
+void BM_Memset(benchmark::State& state) {
+    std::unique_ptr<char[]> buffer(new char[kTableBytes]);
+    std::memset(buffer.get(), 1, kTableBytes);
+    for (auto _ : state) {
+        std::memset(buffer.get(), 'x', kTableBytes);
+        benchmark::DoNotOptimize(buffer.get());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kTableBytes));
+}
+
+// memset into a fresh allocation pays the same page faults as MakeTable.
+void BM_MemsetFreshAllocation(benchmark::State& state) {
+    for (auto _ : state) {
+        std::unique_ptr<char[]> buffer(new char[kTableBytes]);
+        std::memset(buffer.get(), 'x', kTableBytes);
+        benchmark::DoNotOptimize(buffer.get());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kTableBytes));
+}
+
+} // namespace
+
+BENCHMARK(BM_MakeTable)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MakeTableBlankEvery5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawIntoMappedBuffer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Memset)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemsetFreshAllocation)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -10,7 +10,7 @@ namespace zelbo {
 // Where a table's characters come from. Every index is uniform and drawn once
 // per character; a scripted source in tests implements it to fix the bytes.
 class TIndexSource {
-public:
+  public:
     virtual ~TIndexSource() = default;
     // Starts a fresh stream; called once at the start of every table.
     virtual void Reseed() = 0;
@@ -21,10 +21,10 @@ public:
     virtual void Draw(std::string_view pool, char* out, std::size_t count);
 };
 
-// The program's source: a ChaCha20 keystream keyed by operating-system
+// The program's source: an AES-256-CTR keystream keyed by operating-system
 // entropy mixed with the clock at every Reseed.
 class TRandomSource final : public TIndexSource {
-public:
+  public:
     using TSeed = std::array<std::uint8_t, 32>;
 
     TRandomSource();
@@ -39,7 +39,7 @@ public:
     std::uint32_t Next(std::uint32_t n) override;
     void Draw(std::string_view pool, char* out, std::size_t count) override;
 
-private:
+  private:
     struct TState;
     explicit TRandomSource(const TSeed* fixedSeed);
     TState* state_;

@@ -9,7 +9,7 @@ namespace zelbo {
 // A finished table: an immutable byte buffer that the view, the file and the
 // clipboard share without copying.
 class TTableText {
-public:
+  public:
     TTableText() = default;
     TTableText(std::unique_ptr<char[]> bytes, std::size_t size)
         : bytes_(std::move(bytes)), size_(size) {}
@@ -20,7 +20,7 @@ public:
     bool Empty() const { return size_ == 0; }
     std::string_view View() const { return {Data(), size_}; }
 
-private:
+  private:
     std::shared_ptr<const char[]> bytes_;
     std::size_t size_ = 0;
 };

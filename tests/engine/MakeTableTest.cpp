@@ -1,0 +1,170 @@
+#include "ScriptedSource.h"
+
+#include "engine/MakeTable.h"
+#include "engine/MemoryBudget.h"
+
+#include <gtest/gtest.h>
+
+#include <new>
+#include <random>
+#include <stdexcept>
+#include <string>
+
+namespace zelbo {
+namespace {
+
+struct TLayoutCase {
+    const char* Name;
+    std::string Pool;
+    int Cols;
+    int Rows;
+    int Space; // 0: off
+    int Tab;
+    int BlankLine;
+    std::string Text;
+};
+
+TTableRequest RequestFor(int cols, int rows, int space, int tab, int blankLine) {
+    TTableRequest request;
+    request.ColsText = std::to_string(cols);
+    request.RowsText = std::to_string(rows);
+    request.ColSpaceOn = space != 0;
+    request.ColSpaceText = std::to_string(space);
+    request.ColTabOn = tab != 0;
+    request.ColTabText = std::to_string(tab);
+    request.RowBlankOn = blankLine != 0;
+    request.RowBlankText = std::to_string(blankLine);
+    return request;
+}
+
+void PrintTo(const TLayoutCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class MakeTableLayoutTest : public testing::TestWithParam<TLayoutCase> {};
+
+TEST_P(MakeTableLayoutTest, WritesTheExactBytes) {
+    const TLayoutCase& c = GetParam();
+    const TTableRequest request = RequestFor(c.Cols, c.Rows, c.Space, c.Tab, c.BlankLine);
+    TScriptedSource source;
+    const TTableText text = MakeTable(request, c.Pool, source);
+    EXPECT_EQ(text.View(), c.Text);
+    EXPECT_EQ(TableLength(request), c.Text.size());
+    EXPECT_EQ(source.Reseeds, 1);
+    EXPECT_EQ(source.Draws, static_cast<std::uint64_t>(c.Cols) * c.Rows);
+}
+
+const std::string kDigits = "0123456789";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MakeTableLayoutTest,
+    testing::Values(
+        TLayoutCase{"BlanksEveryTwo", kDigits, 5, 3, 2, 0, 0, "01 23 4\r\n56 78 9\r\n01 23 4"},
+        TLayoutCase{"OneLineHasNoLineBreak", kDigits, 4, 1, 0, 0, 0, "0123"},
+        TLayoutCase{"BlockOfTwoLines", kDigits, 2, 5, 0, 0, 2,
+                    "01\r\n23\r\n\r\n45\r\n67\r\n\r\n89"},
+        TLayoutCase{"BlankThenTabAtTheSameBoundary", kDigits, 7, 1, 3, 3, 0, "012 \t345 \t6"},
+        TLayoutCase{"BlankAndTabAtTheirOwnBoundaries", kDigits, 7, 1, 2, 3, 0, "01 2\t3 45 \t6"},
+        TLayoutCase{"TabsAlone", kDigits, 5, 2, 0, 2, 0, "01\t23\t4\r\n56\t78\t9"},
+        TLayoutCase{"IntervalLargerThanTheCount", kDigits, 5, 2, 10, 10, 10, "01234\r\n56789"},
+        TLayoutCase{"IntervalEqualToTheCount", kDigits, 3, 3, 3, 0, 3, "012\r\n345\r\n678"},
+        TLayoutCase{"BlankEveryCharacter", kDigits, 3, 1, 1, 0, 0, "0 1 2"},
+        TLayoutCase{"TabEveryCharacter", kDigits, 3, 1, 0, 1, 0, "0\t1\t2"},
+        TLayoutCase{"BlankLineEveryLine", kDigits, 1, 3, 0, 0, 1, "0\r\n\r\n1\r\n\r\n2"},
+        TLayoutCase{"SingleCharacterPool", "x", 4, 2, 2, 0, 0, "xx xx\r\nxx xx"}),
+    [](const testing::TestParamInfo<TLayoutCase>& info) { return std::string(info.param.Name); });
+
+TEST(MakeTableTest, IntervalsOfSwitchesOffAreNotRead) {
+    TTableRequest request = RequestFor(3, 2, 0, 0, 0);
+    request.ColSpaceText = request.ColTabText = request.RowBlankText = "0";
+    TScriptedSource source;
+    EXPECT_EQ(MakeTable(request, "ab", source).View(), "aba\r\nbab");
+}
+
+// The table as the rules describe it, built one position at a time.
+std::string ReferenceTable(const TTableRequest& request, std::string_view pool, int cols, int rows,
+                           int space, int tab, int blankLine) {
+    TScriptedSource source;
+    std::string out;
+    for (int r = 1; r <= rows; ++r) {
+        if (!out.empty())
+            out += "\r\n";
+        if (request.RowBlankOn && r > 1 && (r - 1) % blankLine == 0)
+            out += "\r\n";
+        for (int c = 1; c <= cols; ++c) {
+            if (request.ColSpaceOn && c > 1 && (c - 1) % space == 0)
+                out += ' ';
+            if (request.ColTabOn && c > 1 && (c - 1) % tab == 0)
+                out += '\t';
+            out += pool[source.Next(static_cast<std::uint32_t>(pool.size()))];
+        }
+    }
+    return out;
+}
+
+// Short and long runs, scratch refills and direct draws all keep the draw
+// order and the exact length.
+TEST(MakeTableTest, MatchesTheRulesOverRandomRequests) {
+    std::mt19937 generator(12345);
+    const auto pick = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(generator);
+    };
+    const std::string pool = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopq";
+    for (int i = 0; i < 300; ++i) {
+        const int cols = pick(0, 3) == 0 ? pick(4000, 20000) : pick(1, 120);
+        const int rows = pick(1, 40);
+        const int space = pick(0, 2) == 0 ? 0 : pick(1, 12);
+        const int tab = pick(0, 2) == 0 ? 0 : pick(1, 12);
+        const int blankLine = pick(0, 1) == 0 ? 0 : pick(1, 6);
+        const std::string used = pool.substr(0, static_cast<std::size_t>(pick(1, 52)));
+        const TTableRequest request = RequestFor(cols, rows, space, tab, blankLine);
+        SCOPED_TRACE(testing::Message() << cols << "x" << rows << " space " << space << " tab "
+                                        << tab << " blank line " << blankLine);
+        TScriptedSource source;
+        const TTableText text = MakeTable(request, used, source);
+        ASSERT_EQ(text.View(), ReferenceTable(request, used, cols, rows, space, tab, blankLine));
+        ASSERT_EQ(TableLength(request), text.Size());
+        ASSERT_EQ(source.Draws, static_cast<std::uint64_t>(cols) * rows);
+    }
+}
+
+__extension__ using TWide = unsigned __int128;
+
+TEST(TableLengthTest, HoldsTheLargestRequestsWithoutOverflow) {
+    constexpr TWide kMax = 2147483647;
+    struct {
+        TTableRequest Request;
+        TWide Length;
+    } cases[] = {
+        {RequestFor(2147483647, 2147483647, 0, 0, 0), kMax * kMax + 2 * (kMax - 1)},
+        {RequestFor(2147483647, 2147483647, 1, 1, 1),
+         kMax * (kMax + 2 * (kMax - 1)) + 4 * (kMax - 1)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TableLength(c.Request), static_cast<std::uint64_t>(c.Length));
+}
+
+TEST(MakeTableTest, TooLargeForThisMachineFailsBeforeDrawing) {
+    const std::uint64_t rowsNeeded = AvailableMemory() / 2147483647 + 2;
+    ASSERT_LE(rowsNeeded, 2147483647u);
+    for (const TTableRequest& request :
+         {RequestFor(2147483647, 2147483647, 0, 0, 0),
+          RequestFor(2147483647, static_cast<int>(rowsNeeded), 0, 0, 0)}) {
+        TScriptedSource source;
+        EXPECT_THROW(MakeTable(request, "ab", source), std::bad_alloc);
+        EXPECT_EQ(source.Draws, 0u);
+    }
+}
+
+TEST(MakeTableTest, RefusesARequestThatWasNotAccepted) {
+    TScriptedSource source;
+    EXPECT_THROW(MakeTable(RequestFor(0, 1, 0, 0, 0), "ab", source), std::invalid_argument);
+    EXPECT_THROW(MakeTable(RequestFor(1, 1, 0, 0, 0), "", source), std::invalid_argument);
+    TTableRequest request = RequestFor(1, 1, 0, 0, 0);
+    request.ColSpaceOn = true;
+    request.ColSpaceText = "x";
+    EXPECT_THROW(MakeTable(request, "ab", source), std::invalid_argument);
+}
+
+} // namespace
+} // namespace zelbo

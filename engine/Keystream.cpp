@@ -1,0 +1,74 @@
+#include "Keystream.h"
+
+#include <openssl/evp.h>
+
+#include <array>
+#include <cerrno>
+#include <ctime>
+#include <stdexcept>
+#include <sys/random.h>
+#include <system_error>
+
+namespace zelbo {
+
+namespace {
+
+void Require(int ok, const char* what) {
+    if (ok != 1)
+        throw std::runtime_error(what);
+}
+
+// Counter mode encrypts this to yield the bare keystream.
+const std::array<std::uint8_t, TKeystream::kMaxFill> kZeros{};
+
+void ReadEntropy(std::uint8_t* out, std::size_t size) {
+    while (size > 0) {
+        const ssize_t got = getrandom(out, size, 0);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            throw std::system_error(errno, std::generic_category(), "getrandom");
+        }
+        out += got;
+        size -= static_cast<std::size_t>(got);
+    }
+}
+
+} // namespace
+
+TKeystream::TKeystream() : ctx_(EVP_CIPHER_CTX_new()) {
+    if (ctx_ == nullptr)
+        throw std::runtime_error("EVP_CIPHER_CTX_new");
+}
+
+TKeystream::~TKeystream() {
+    EVP_CIPHER_CTX_free(ctx_);
+}
+
+void TKeystream::Rekey(TKey key) {
+    const std::array<std::uint8_t, 16> counter{};
+    Require(EVP_EncryptInit_ex(ctx_, EVP_aes_256_ctr(), nullptr, key.data(), counter.data()),
+            "EVP_EncryptInit_ex");
+}
+
+void TKeystream::Fill(std::uint8_t* out, std::size_t size) {
+    int written = 0;
+    Require(EVP_EncryptUpdate(ctx_, out, &written, kZeros.data(), static_cast<int>(size)),
+            "EVP_EncryptUpdate");
+}
+
+void TKeystream::FreshKey(std::span<std::uint8_t, kKeySize> key) {
+    struct {
+        std::array<std::uint8_t, kKeySize> entropy;
+        timespec realtime;
+        timespec monotonic;
+    } material{};
+    ReadEntropy(material.entropy.data(), material.entropy.size());
+    clock_gettime(CLOCK_REALTIME, &material.realtime);
+    clock_gettime(CLOCK_MONOTONIC, &material.monotonic);
+    unsigned int size = 0;
+    Require(EVP_Digest(&material, sizeof material, key.data(), &size, EVP_sha256(), nullptr),
+            "EVP_Digest");
+}
+
+} // namespace zelbo
