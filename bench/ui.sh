@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# The table view's Make path against a plain text widget, its peak memory, and
+# saving through delivery. Usage: bench/ui.sh [build dir] [--skip-plain-short-lines]
+# The plain text widget on the 10-character table takes about 45 s and 4 GiB.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="${1:-build}"
+shift || true
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
+cmake --build "$build" --target ui_bench -j2
+QT_QPA_PLATFORM=offscreen "$build/bench/ui_bench" --folder "$build" "$@"

@@ -1,0 +1,314 @@
+// The Make path with the table view against a plain text widget, peak memory
+// of that path, and saving through delivery against plain write + fsync.
+// Run by bench/ui.sh under the offscreen platform.
+
+#include "delivery/Delivery.h"
+#include "delivery/DeliveryPorts.h"
+#include "engine/MakeTable.h"
+#include "engine/Pool.h"
+#include "engine/RandomSource.h"
+#include "engine/TableRequest.h"
+#include "ui/TableView.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTest>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace zelbo;
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+double MillisecondsSince(TClock::time_point start) {
+    return std::chrono::duration<double, std::milli>(TClock::now() - start).count();
+}
+
+// A field of /proc/self/status in KiB (VmRSS, VmHWM).
+long StatusKiB(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::size_t length = std::strlen(field);
+    while (std::getline(status, line)) {
+        if (line.compare(0, length, field) == 0 && line.size() > length && line[length] == ':') {
+            return std::atol(line.c_str() + length + 1);
+        }
+    }
+    return -1;
+}
+
+// Starts a new peak: VmHWM drops to the current resident size.
+void ResetPeak() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+}
+
+double MiB(long kib) {
+    return kib / 1024.0;
+}
+
+TTableRequest FullPoolRequest(int columns, int rows) {
+    TTableRequest request;
+    request.UseDigits = request.UseUpper = request.UseLower = true;
+    request.Symbols.fill(true);
+    request.ColsText = std::to_string(columns);
+    request.RowsText = std::to_string(rows);
+    request.Destination = 0;
+    return request;
+}
+
+// Counts paint events that reached a widget, so that a timed repaint is known
+// to have painted.
+class TPaintCounter : public QObject {
+  public:
+    explicit TPaintCounter(QWidget* widget) : QObject(widget) { widget->installEventFilter(this); }
+    int Count() const { return count_; }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++count_;
+        }
+        return false;
+    }
+
+  private:
+    int count_ = 0;
+};
+
+void PaintNow(QWidget* viewport, const TPaintCounter& counter) {
+    const int before = counter.Count();
+    viewport->repaint();
+    if (counter.Count() == before) {
+        std::fprintf(stderr, "the widget did not paint\n");
+        std::exit(1);
+    }
+}
+
+struct TRun {
+    double MakeMs = 0;
+    double TotalMs = 0;
+    long PeakKiB = 0;
+    long BeforeKiB = 0;
+    std::size_t Bytes = 0;
+};
+
+// The Make handler's steps from the pool to the view's first screen.
+TRun MakeIntoView(TTableView& view, const TPaintCounter& painted, const TTableRequest& request,
+                  TRandomSource& random) {
+    view.SetTableText(TTableText());
+    TRun run;
+    ResetPeak();
+    run.BeforeKiB = StatusKiB("VmRSS");
+    const auto start = TClock::now();
+    const std::string pool = BuildPool(request);
+    TTableText text = MakeTable(request, pool, random);
+    run.MakeMs = MillisecondsSince(start);
+    run.Bytes = text.Size();
+    view.SetTableText(text);
+    PaintNow(view.viewport(), painted);
+    run.TotalMs = MillisecondsSince(start);
+    run.PeakKiB = StatusKiB("VmHWM");
+    return run;
+}
+
+// The same steps with a plain text widget: the text converted to UTF-16 and
+// laid out by the document.
+TRun MakeIntoPlainText(QPlainTextEdit& edit, const TPaintCounter& painted,
+                       const TTableRequest& request, TRandomSource& random) {
+    edit.clear();
+    TRun run;
+    ResetPeak();
+    run.BeforeKiB = StatusKiB("VmRSS");
+    const auto start = TClock::now();
+    const std::string pool = BuildPool(request);
+    {
+        TTableText text = MakeTable(request, pool, random);
+        run.MakeMs = MillisecondsSince(start);
+        run.Bytes = text.Size();
+        edit.setPlainText(QString::fromLatin1(text.Data(), static_cast<qsizetype>(text.Size())));
+    }
+    PaintNow(edit.viewport(), painted);
+    run.TotalMs = MillisecondsSince(start);
+    run.PeakKiB = StatusKiB("VmHWM");
+    edit.clear();
+    return run;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void PrintRun(const char* name, const TRun& run) {
+    std::printf("%-28s %9.1f ms total (make %7.1f ms, show %7.1f ms)  peak RSS %7.1f MiB "
+                "(%.1f MiB before)  table %.1f MiB\n",
+                name, run.TotalMs, run.MakeMs, run.TotalMs - run.MakeMs, MiB(run.PeakKiB),
+                MiB(run.BeforeKiB), run.Bytes / 1048576.0);
+}
+
+class TYesMessages final : public IMessageBox {
+  public:
+    TMessageResult Show(TMessageKind, std::string_view, TMessageButtons buttons) override {
+        return buttons == TMessageButtons::YesNo ? TMessageResult::Yes : TMessageResult::Ok;
+    }
+};
+
+class TFixedPathDialog final : public ISaveDialog {
+  public:
+    explicit TFixedPathDialog(std::string path) : path_(std::move(path)) {}
+    std::optional<std::string> Execute() override { return path_; }
+
+  private:
+    std::string path_;
+};
+
+class TNoClipboard final : public IClipboard {
+  public:
+    bool SetText(std::string_view) override { return false; }
+};
+
+double PlainWriteMs(const std::string& path, std::string_view bytes) {
+    const auto start = TClock::now();
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        std::perror("open");
+        std::exit(1);
+    }
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (written < 0) {
+            std::perror("write");
+            std::exit(1);
+        }
+        done += static_cast<std::size_t>(written);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        std::perror("fsync");
+        std::exit(1);
+    }
+    return MillisecondsSince(start);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    bool plainTextForShortLines = true;
+    std::string folder = "/tmp";
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--skip-plain-short-lines") == 0) {
+            plainTextForShortLines = false;
+        } else if (std::strcmp(argv[i], "--folder") == 0 && i + 1 < argc) {
+            folder = argv[++i];
+        }
+    }
+    QApplication app(argc, argv);
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    TRandomSource random;
+    const TTableRequest longLines = FullPoolRequest(100, 1000000);
+    const TTableRequest shortLines = FullPoolRequest(10, 8333333);
+    std::printf("pool %zu characters\n", BuildPool(longLines).size());
+
+    // The window is up before Make is pressed, as in the program.
+    TTableView view;
+    view.setFont(fixed);
+    view.resize(400, 313);
+    view.show();
+    if (!QTest::qWaitForWindowExposed(&view)) {
+        std::fprintf(stderr, "the view was not exposed\n");
+        return 1;
+    }
+    TPaintCounter viewPainted(view.viewport());
+    QApplication::processEvents();
+
+    // The peak is reset before every run and the view gives up the previous
+    // table first, so each run reports its own peak; times are medians of 3.
+    std::vector<double> longTimes;
+    std::vector<double> shortTimes;
+    TRun longFirst;
+    TRun shortFirst;
+    for (int round = 0; round < 3; ++round) {
+        const TRun longRun = MakeIntoView(view, viewPainted, longLines, random);
+        const TRun shortRun = MakeIntoView(view, viewPainted, shortLines, random);
+        if (round == 0) {
+            longFirst = longRun;
+            shortFirst = shortRun;
+        }
+        longTimes.push_back(longRun.TotalMs);
+        shortTimes.push_back(shortRun.TotalMs);
+    }
+    PrintRun("view 1000000 x 100 (first)", longFirst);
+    PrintRun("view 8333333 x 10 (first)", shortFirst);
+    const double ours = Median(longTimes);
+    const double oursShort = Median(shortTimes);
+    std::printf("view median of 3: 100-char %.1f ms, 10-char %.1f ms, ratio %.2f (goal <= 2)\n",
+                ours, oursShort, oursShort / ours);
+    const double goal = 1.5 * longFirst.Bytes / 1024.0 + 100 * 1024.0;
+    std::printf("peak RSS of the 100 MB Make path: %.1f MiB (goal %.1f MiB); growth %.1f MiB\n",
+                MiB(longFirst.PeakKiB), MiB(static_cast<long>(goal)),
+                MiB(longFirst.PeakKiB - longFirst.BeforeKiB));
+
+    // Saving: delivery against plain write + fsync, interleaved, same bytes.
+    view.SetTableText(TTableText());
+    {
+        const TTableText saved = MakeTable(longLines, BuildPool(longLines), random);
+        const std::string ourPath = folder + "/zelbo_ui_bench_delivery.txt";
+        const std::string plainPath = folder + "/zelbo_ui_bench_plain.txt";
+        TYesMessages messages;
+        TFixedPathDialog dialog(ourPath);
+        TNoClipboard clipboard;
+        TDeliveryPorts ports{messages, dialog, clipboard};
+        std::vector<double> delivery;
+        std::vector<double> plain;
+        for (int round = 0; round < 3; ++round) {
+            const auto start = TClock::now();
+            SaveTableToFile(saved.View(), ports);
+            delivery.push_back(MillisecondsSince(start));
+            plain.push_back(PlainWriteMs(plainPath, saved.View()));
+        }
+        std::remove(ourPath.c_str());
+        std::remove(plainPath.c_str());
+        std::printf("save 100 MB: delivery %.1f ms, write+fsync %.1f ms (median of 3), ratio "
+                    "%.2f (goal <= 1.5)\n",
+                    Median(delivery), Median(plain), Median(delivery) / Median(plain));
+    }
+
+    QPlainTextEdit edit;
+    edit.setReadOnly(true);
+    edit.setFont(fixed);
+    edit.resize(400, 313);
+    edit.show();
+    if (!QTest::qWaitForWindowExposed(&edit)) {
+        std::fprintf(stderr, "the plain text widget was not exposed\n");
+        return 1;
+    }
+    TPaintCounter editPainted(edit.viewport());
+    QApplication::processEvents();
+    const TRun plainLong = MakeIntoPlainText(edit, editPainted, longLines, random);
+    PrintRun("plain 1000000 x 100", plainLong);
+    if (plainTextForShortLines) {
+        const TRun plainShort = MakeIntoPlainText(edit, editPainted, shortLines, random);
+        PrintRun("plain 8333333 x 10", plainShort);
+        std::printf("10-char table: plain text widget / view = %.1f\n",
+                    plainShort.TotalMs / oursShort);
+    } else {
+        std::printf("plain text widget not run for the 10-char table\n");
+    }
+    std::printf("view_vs_plaintextedit=%.1f\n", plainLong.TotalMs / ours);
+    return 0;
+}
