@@ -1,9 +1,11 @@
+#include "engine/Keystream.h"
 #include "engine/MakeTable.h"
 #include "engine/Pool.h"
 #include "engine/RandomSource.h"
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -64,6 +66,20 @@ void BM_DrawIntoMappedBuffer(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kTableBytes));
 }
 
+// The cipher alone: the bound on any generator that spends a byte per character.
+void BM_Keystream(benchmark::State& state) {
+    TKeystream stream;
+    std::array<std::uint8_t, TKeystream::kKeySize> key{};
+    stream.Rekey(key);
+    std::array<std::uint8_t, 32 * 1024> buffer;
+    for (auto _ : state) {
+        stream.Fill(buffer.data(), buffer.size());
+        benchmark::DoNotOptimize(buffer.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(buffer.size()));
+}
+
 void BM_Memset(benchmark::State& state) {
     std::unique_ptr<char[]> buffer(new char[kTableBytes]);
     std::memset(buffer.get(), 1, kTableBytes);
@@ -91,6 +107,7 @@ void BM_MemsetFreshAllocation(benchmark::State& state) {
 BENCHMARK(BM_MakeTable)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MakeTableBlankEvery5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawIntoMappedBuffer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Keystream);
 BENCHMARK(BM_Memset)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemsetFreshAllocation)->Unit(benchmark::kMillisecond);
 

@@ -1,7 +1,7 @@
 #include "RandomSource.h"
 
 #include "Keystream.h"
-#include "PairTable.h"
+#include "PairDraw.h"
 #include "UniformMap.h"
 
 #include <algorithm>
@@ -24,7 +24,6 @@ struct TRandomSource::TState {
     std::optional<TSeed> FixedSeed;
     alignas(64) std::uint8_t Buffer[kBufferSize];
     std::size_t Position = kBufferSize;
-    TPairTable Table;
 
     void Refill() {
         Stream.Fill(Buffer, kBufferSize);
@@ -89,40 +88,23 @@ void TRandomSource::Draw(std::string_view pool, char* out, std::size_t count) {
     if (pool.empty() || pool.size() > 256)
         throw std::invalid_argument("Draw: the pool must hold 1 to 256 characters");
     TState& state = *state_;
-    if (state.Table.Pool != pool)
-        state.Table.Build(pool);
-    const auto* pairs = state.Table.Pairs.data();
-    const std::uint32_t limit = state.Table.Limit;
-    const std::uint8_t* buffer = state.Buffer;
-
+    const TPairDrawer drawer(pool);
     // Each word yields at most one pair, so a batch of as many words as pairs
-    // still missing never writes past the end; a rejected word's pair is
-    // overwritten by the next one.
+    // still missing never writes past the end.
     char* p = out;
     char* const end = out + count;
-    std::size_t position = state.Position;
     while (end - p >= 2) {
-        if (position + 2 > TState::kBufferSize) {
+        if (state.Position + 2 > TState::kBufferSize)
             state.Refill();
-            position = 0;
-        }
         const std::size_t words =
-            std::min<std::size_t>((end - p) / 2, (TState::kBufferSize - position) / 2);
-        const std::uint8_t* word = buffer + position;
-        for (std::size_t i = 0; i < words; ++i) {
-            std::uint16_t w;
-            std::memcpy(&w, word + 2 * i, sizeof w);
-            std::memcpy(p, &pairs[w], 2);
-            p += 2 * static_cast<std::size_t>(w < limit);
-        }
-        position += 2 * words;
+            std::min<std::size_t>((end - p) / 2, (TState::kBufferSize - state.Position) / 2);
+        p = drawer.Draw(state.Buffer + state.Position, words, p);
+        state.Position += 2 * words;
     }
-    state.Position = position;
     // The first index of a uniform pair is itself uniform.
     while (p < end) {
-        const std::uint16_t w = state.Word16();
-        if (w < limit)
-            *p++ = pairs[w][0];
+        if (const auto first = drawer.First(state.Word16()))
+            *p++ = *first;
     }
 }
 

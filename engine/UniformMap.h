@@ -33,32 +33,38 @@ template <std::unsigned_integral W> class TLemireMap {
     W threshold_; // 2^w mod n
 };
 
-// Two indices below n from one W-bit word: words below the largest multiple
-// of n * n that fits are accepted, the rest redrawn, so every pair comes from
-// exactly floor(2^w / n^2) words.
+// Two indices below n from one W-bit word: Lemire's method applied twice
+// (the batched form of Brackett-Rozinsky and Lemire). Since
+// word * n^2 = (first * n + second) * 2^w + rest, redrawing the words whose
+// rest falls below 2^w mod n^2 leaves every pair with exactly
+// floor(2^w / n^2) words.
 template <std::unsigned_integral W> class TPairMap {
   public:
     static_assert(sizeof(W) <= 4);
-    static constexpr std::uint64_t kWords = std::uint64_t{1} << (8 * sizeof(W));
+    using TWide = std::conditional_t<(sizeof(W) < 4), std::uint32_t, std::uint64_t>;
+    static constexpr int kBits = 8 * sizeof(W);
 
     // 1 <= n and n * n <= 2^w.
     explicit TPairMap(std::uint32_t n)
-        : n_(n), square_(std::uint64_t{n} * n), limit_(kWords / square_ * square_) {}
+        : n_(static_cast<W>(n)),
+          threshold_(static_cast<W>((std::uint64_t{1} << kBits) % (std::uint64_t{n} * n))) {}
 
-    // Words below the limit are accepted.
-    std::uint64_t Limit() const { return limit_; }
-    bool Accepts(W word) const { return word < limit_; }
+    W N() const { return n_; }
+    W Threshold() const { return threshold_; }
 
-    // The two indices of an accepted word.
-    std::pair<std::uint32_t, std::uint32_t> Map(W word) const {
-        const auto x = static_cast<std::uint32_t>(word % square_);
-        return {x / n_, x % n_};
+    // The two indices for word, or nothing when the word must be redrawn.
+    std::optional<std::pair<std::uint32_t, std::uint32_t>> Map(W word) const {
+        const TWide first = static_cast<TWide>(word) * n_;
+        const TWide second = static_cast<TWide>(static_cast<W>(first)) * n_;
+        if (static_cast<W>(second) < threshold_)
+            return std::nullopt;
+        return std::pair{static_cast<std::uint32_t>(first >> kBits),
+                         static_cast<std::uint32_t>(second >> kBits)};
     }
 
   private:
-    std::uint32_t n_;
-    std::uint64_t square_;
-    std::uint64_t limit_;
+    W n_;
+    W threshold_; // 2^w mod n^2
 };
 
 } // namespace zelbo

@@ -1,11 +1,12 @@
 #include "engine/UniformMap.h"
-#include "engine/PairTable.h"
+#include "engine/PairDraw.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <map>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -37,43 +38,83 @@ TEST(LemireMapTest, EveryIndexComesFromEquallyManyWords) {
         ExpectLemireExact<std::uint16_t>(n);
 }
 
-TEST(PairMapTest, EveryPairComesFromEquallyManyBytes) {
-    for (std::uint32_t n = 1; n <= 16; ++n) {
-        const TPairMap<std::uint8_t> map(n);
-        std::vector<int> hits(n * n);
-        for (std::uint32_t word = 0; word < 256; ++word) {
-            if (map.Accepts(static_cast<std::uint8_t>(word))) {
-                const auto [first, second] = map.Map(static_cast<std::uint8_t>(word));
-                ++hits[first * n + second];
-            }
+// Every ordered pair of indices below n must come from the same number of words.
+template <class W> void ExpectPairExact(std::uint32_t n) {
+    const TPairMap<W> map(n);
+    std::vector<std::uint64_t> hits(n * n);
+    constexpr std::uint64_t kWords = std::uint64_t{1} << (8 * sizeof(W));
+    for (std::uint64_t word = 0; word < kWords; ++word) {
+        if (const auto pair = map.Map(static_cast<W>(word))) {
+            ASSERT_LT(pair->first, n);
+            ASSERT_LT(pair->second, n);
+            ++hits[pair->first * n + pair->second];
         }
-        EXPECT_EQ(std::count(hits.begin(), hits.end(), 256 / static_cast<int>(n * n)),
-                  static_cast<long>(n * n))
-            << "n = " << n;
     }
+    EXPECT_EQ(std::count(hits.begin(), hits.end(), kWords / (n * n)), static_cast<long>(n * n))
+        << "n = " << n;
 }
 
-// The table the generator reads: over all 2^16 words, every ordered pair of
-// pool characters appears equally often among the accepted ones.
-TEST(PairTableTest, EveryCharacterPairComesFromEquallyManyWords) {
+TEST(PairMapTest, EveryPairComesFromEquallyManyBytes) {
+    for (std::uint32_t n = 1; n <= 16; ++n)
+        ExpectPairExact<std::uint8_t>(n);
+}
+
+TEST(PairMapTest, EveryPairComesFromEquallyManyWords) {
+    for (std::uint32_t n = 1; n <= 256; ++n)
+        ExpectPairExact<std::uint16_t>(n);
+}
+
+// The drawer the generator runs, on both of its paths: fed all 2^16 words,
+// every ordered pair of pool characters comes out equally often.
+TEST(PairDrawerTest, EveryCharacterPairComesFromEquallyManyWords) {
+    std::vector<std::uint8_t> words(2 * 65536);
+    for (std::uint32_t word = 0; word < 65536; ++word)
+        std::memcpy(&words[2 * word], &word, 2);
     std::string pool;
     for (int c = 0; c < 256; ++c)
         pool += static_cast<char>(c);
-    TPairTable table;
-    for (std::size_t n = 1; n <= 256; ++n) {
-        table.Build(std::string_view(pool).substr(0, n));
-        std::vector<int> hits(n * n);
-        for (std::uint32_t word = 0; word < table.Limit; ++word) {
-            const auto first = static_cast<unsigned char>(table.Pairs[word][0]);
-            const auto second = static_cast<unsigned char>(table.Pairs[word][1]);
-            ASSERT_LT(first, n);
-            ASSERT_LT(second, n);
-            ++hits[first * n + second];
+    std::string out(words.size(), '\0');
+    for (bool allowVector : {false, true}) {
+        for (std::size_t n = 1; n <= 256; ++n) {
+            const TPairDrawer drawer(std::string_view(pool).substr(0, n), allowVector);
+            const char* end = drawer.Draw(words.data(), 65536, out.data());
+            std::vector<int> hits(n * n);
+            for (const char* p = out.data(); p < end; p += 2) {
+                const auto first = static_cast<unsigned char>(p[0]);
+                const auto second = static_cast<unsigned char>(p[1]);
+                ASSERT_LT(first, n);
+                ASSERT_LT(second, n);
+                ++hits[first * n + second];
+            }
+            EXPECT_EQ(std::count(hits.begin(), hits.end(), 65536 / static_cast<int>(n * n)),
+                      static_cast<long>(n * n))
+                << "n = " << n << (drawer.UsesVector() ? " vector" : " scalar");
         }
-        const int expected = 65536 / static_cast<int>(n * n);
-        EXPECT_EQ(static_cast<int>(table.Limit), expected * static_cast<int>(n * n));
-        EXPECT_EQ(std::count(hits.begin(), hits.end(), expected), static_cast<long>(n * n))
-            << "n = " << n;
+    }
+}
+
+// Both paths must give the same text for the same words, in any alignment.
+TEST(PairDrawerTest, VectorAndScalarPathsAgree) {
+    std::mt19937 generator(99);
+    std::vector<std::uint8_t> words(4096 + 7);
+    for (auto& byte : words)
+        byte = static_cast<std::uint8_t>(generator());
+    const std::string pool = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                             "!\"#$%'()*+,-./:;<>?@[]^_{}|\\";
+    if (!TPairDrawer(pool).UsesVector())
+        GTEST_SKIP() << "this CPU has no AVX-512 VBMI2";
+    for (std::size_t n : {1u, 2u, 10u, 64u, 65u, 90u}) {
+        const std::string_view used = std::string_view(pool).substr(0, n);
+        const TPairDrawer vector(used), scalar(used, false);
+        for (std::size_t skip : {0u, 1u, 2u}) {
+            const std::size_t count = (words.size() - skip) / 2;
+            std::string a(2 * count, '\0'), b(2 * count, '\0');
+            a.resize(static_cast<std::size_t>(vector.Draw(words.data() + skip, count, a.data()) -
+                                              a.data()));
+            b.resize(static_cast<std::size_t>(scalar.Draw(words.data() + skip, count, b.data()) -
+                                              b.data()));
+            EXPECT_EQ(a, b) << "n = " << n << " skip " << skip;
+        }
     }
 }
 
