@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <sys/mman.h>
 
 namespace {
 
@@ -45,7 +46,7 @@ void BM_MakeTable(benchmark::State& state) {
 void BM_MakeTableBlankEvery5(benchmark::State& state) {
     TTableRequest request = FullPoolRequest();
     request.ColSpaceOn = true;
-    request.ColSpaceText = "5";
+    request.ColSpaceText = std::to_string(5);
     RunMakeTable(state, request);
 }
 
@@ -91,10 +92,16 @@ void BM_Memset(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kTableBytes));
 }
 
-// memset into a fresh allocation pays the same page faults as MakeTable.
+// memset into a fresh allocation with the same huge-page advice as MakeTable,
+// so that both pay the same page faults.
 void BM_MemsetFreshAllocation(benchmark::State& state) {
+    constexpr std::uintptr_t kPage = 4096;
     for (auto _ : state) {
         std::unique_ptr<char[]> buffer(new char[kTableBytes]);
+        const auto address = reinterpret_cast<std::uintptr_t>(buffer.get());
+        const auto begin = (address + kPage - 1) & ~(kPage - 1);
+        const auto end = (address + kTableBytes) & ~(kPage - 1);
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
         std::memset(buffer.get(), 'x', kTableBytes);
         benchmark::DoNotOptimize(buffer.get());
         benchmark::ClobberMemory();
@@ -104,11 +111,11 @@ void BM_MemsetFreshAllocation(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_MakeTable)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MakeTableBlankEvery5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DrawIntoMappedBuffer)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Keystream);
-BENCHMARK(BM_Memset)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MemsetFreshAllocation)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MakeTable)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MakeTableBlankEvery5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DrawIntoMappedBuffer)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Keystream)->UseRealTime();
+BENCHMARK(BM_Memset)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MemsetFreshAllocation)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

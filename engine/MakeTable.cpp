@@ -16,74 +16,72 @@ namespace zelbo {
 
 namespace {
 
-// Hands out the table's characters in draw order. Long runs are drawn straight
-// into the text; short runs are copied from a scratch buffer that one Draw call
-// fills with many characters. Never draws more characters than the table has.
+// Hands out the table's characters in draw order from a scratch buffer that
+// one Draw call fills with many characters. Never draws more characters than
+// the table has.
 class TCharFeed {
   public:
+    static constexpr std::size_t kScratchSize = 16 * 1024;
+    // Readable bytes after the last character, for fixed-size copies.
+    static constexpr std::size_t kSlack = 16;
+
     TCharFeed(TIndexSource& random, std::string_view pool, std::uint64_t total)
         : random_(random), pool_(pool), undrawn_(total) {}
 
-    // Writes the next count characters at out and returns the end of them.
-    char* Take(char* out, std::uint64_t count) {
-        if (count <= static_cast<std::uint64_t>(end_ - next_)) {
-            std::memcpy(out, next_, count);
-            next_ += count;
-            return out + count;
-        }
-        return TakeSlow(out, count);
+    // The next 1 to wanted characters (wanted >= 1), as many as are ready.
+    std::pair<const char*, std::size_t> Some(std::uint64_t wanted) {
+        if (next_ == end_)
+            Refill();
+        const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(wanted, end_ - next_));
+        const char* run = next_;
+        next_ += count;
+        return {run, count};
     }
 
   private:
-    static constexpr std::size_t kScratchSize = 16 * 1024;
-    static constexpr std::uint64_t kDirectRun = 4 * 1024;
-
-    char* TakeSlow(char* out, std::uint64_t count) {
-        for (;;) {
-            const auto ready = std::min<std::uint64_t>(count, end_ - next_);
-            std::memcpy(out, next_, ready);
-            next_ += ready;
-            out += ready;
-            count -= ready;
-            if (count == 0)
-                return out;
-            if (count >= kDirectRun) {
-                random_.Draw(pool_, out, count);
-                undrawn_ -= count;
-                return out + count;
-            }
-            const auto batch =
-                static_cast<std::size_t>(std::min<std::uint64_t>(kScratchSize, undrawn_));
-            random_.Draw(pool_, scratch_.data(), batch);
-            undrawn_ -= batch;
-            next_ = scratch_.data();
-            end_ = next_ + batch;
-        }
+    void Refill() {
+        const auto batch =
+            static_cast<std::size_t>(std::min<std::uint64_t>(kScratchSize, undrawn_));
+        random_.Draw(pool_, scratch_.data(), batch);
+        undrawn_ -= batch;
+        next_ = scratch_.data();
+        end_ = next_ + batch;
     }
 
     TIndexSource& random_;
     std::string_view pool_;
     std::uint64_t undrawn_;
-    std::array<char, kScratchSize> scratch_;
+    std::array<char, kScratchSize + kSlack> scratch_{};
     const char* next_ = nullptr;
     const char* end_ = nullptr;
 };
 
-// One line: runs of drawn characters with a blank and/or a tab, blank first,
-// before each group that starts after the first position.
-char* WriteLine(char* out, const TTableLayout& layout, TCharFeed& feed) {
-    constexpr auto kNever = std::numeric_limits<std::uint64_t>::max();
+// Where a line stands: the position of its next character and of the next
+// blank and tab (positions from 1; a blank comes before a tab).
+struct TLineCursor {
+    std::uint64_t Position = 1;
+    std::uint64_t NextSpace;
+    std::uint64_t NextTab;
+
+    explicit TLineCursor(const TTableLayout& layout)
+        : NextSpace(layout.SpaceEvery != 0 ? 1 + layout.SpaceEvery : kNever),
+          NextTab(layout.TabEvery != 0 ? 1 + layout.TabEvery : kNever) {}
+
+    static constexpr auto kNever = std::numeric_limits<std::uint64_t>::max();
+};
+
+// Copies count drawn characters of a line to out with the separators due
+// before them. State is kept in locals: every char store could otherwise
+// alias it and force reloads.
+char* WriteCharacters(char* out, const char* textEnd, const char* from, std::size_t count,
+                      TLineCursor& cursor, const TTableLayout& layout) {
+    std::uint64_t position = cursor.Position;
+    std::uint64_t nextSpace = cursor.NextSpace;
+    std::uint64_t nextTab = cursor.NextTab;
     const std::uint64_t space = layout.SpaceEvery;
     const std::uint64_t tab = layout.TabEvery;
-    std::uint64_t nextSpace = space != 0 ? 1 + space : kNever;
-    std::uint64_t nextTab = tab != 0 ? 1 + tab : kNever;
-    std::uint64_t position = 1;
-    for (;;) {
-        const std::uint64_t stop = std::min({nextSpace, nextTab, layout.Cols + 1});
-        out = feed.Take(out, stop - position);
-        position = stop;
-        if (position > layout.Cols)
-            return out;
+    const std::uint64_t stopAt = position + count;
+    while (position < stopAt) {
         if (position == nextSpace) {
             *out++ = ' ';
             nextSpace += space;
@@ -92,7 +90,33 @@ char* WriteLine(char* out, const TTableLayout& layout, TCharFeed& feed) {
             *out++ = '\t';
             nextTab += tab;
         }
+        const auto run =
+            static_cast<std::size_t>(std::min({nextSpace, nextTab, stopAt}) - position);
+        // A fixed-size copy beats a library call for short groups; the bytes
+        // it writes past the run are overwritten by what follows.
+        if (run <= TCharFeed::kSlack &&
+            textEnd - out >= static_cast<std::ptrdiff_t>(TCharFeed::kSlack))
+            std::memcpy(out, from, TCharFeed::kSlack);
+        else
+            std::memcpy(out, from, run);
+        out += run;
+        from += run;
+        position += run;
     }
+    cursor.Position = position;
+    cursor.NextSpace = nextSpace;
+    cursor.NextTab = nextTab;
+    return out;
+}
+
+char* WriteLine(char* out, const char* textEnd, const TTableLayout& layout, TCharFeed& feed) {
+    TLineCursor cursor(layout);
+    for (std::uint64_t left = layout.Cols; left > 0;) {
+        const auto [from, count] = feed.Some(left);
+        out = WriteCharacters(out, textEnd, from, count, cursor, layout);
+        left -= count;
+    }
+    return out;
 }
 
 char* WriteLineBreak(char* out) {
@@ -131,6 +155,7 @@ TTableText MakeTable(const TTableRequest& request, std::string_view pool, TIndex
     random.Reseed();
     TCharFeed feed(random, pool, layout.Rows * layout.Cols);
     char* out = bytes.get();
+    const char* const textEnd = out + length;
     std::uint64_t untilBlankLine = layout.BlankLineEvery != 0
                                        ? layout.BlankLineEvery
                                        : std::numeric_limits<std::uint64_t>::max();
@@ -142,7 +167,7 @@ TTableText MakeTable(const TTableRequest& request, std::string_view pool, TIndex
                 untilBlankLine = layout.BlankLineEvery;
             }
         }
-        out = WriteLine(out, layout, feed);
+        out = WriteLine(out, textEnd, layout, feed);
     }
     return TTableText(std::move(bytes), static_cast<std::size_t>(length));
 }
