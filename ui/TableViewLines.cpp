@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <new>
+#include <sys/mman.h>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -16,7 +18,47 @@ std::size_t NextTabStop(std::size_t cell) {
     return (cell / kTabCells + 1) * kTabCells;
 }
 
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+std::size_t MappedSize(std::size_t bytes) {
+    return (bytes + kHugePage - 1) / kHugePage * kHugePage;
+}
+
 } // namespace
+
+void* AllocateLarge(std::size_t bytes) {
+    if (bytes < kHugePage) {
+        return ::operator new(bytes);
+    }
+    // Map one huge page more than needed and trim both ends so that the
+    // block starts on a huge-page boundary.
+    const std::size_t size = MappedSize(bytes);
+    void* mapped = ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) {
+        throw std::bad_alloc();
+    }
+    char* base = static_cast<char*>(mapped);
+    char* block = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(base) + kHugePage - 1) /
+                                          kHugePage * kHugePage);
+    if (block != base) {
+        ::munmap(base, static_cast<std::size_t>(block - base));
+    }
+    const std::size_t tail = kHugePage - static_cast<std::size_t>(block - base);
+    if (tail != 0) {
+        ::munmap(block + size, tail);
+    }
+    ::madvise(block, size, MADV_HUGEPAGE);
+    return block;
+}
+
+void FreeLarge(void* block, std::size_t bytes) {
+    if (bytes < kHugePage) {
+        ::operator delete(block);
+    } else {
+        ::munmap(block, MappedSize(bytes));
+    }
+}
 
 TLineIndex::TLineIndex() : TLineIndex(std::string_view("", 0)) {}
 
@@ -29,7 +71,8 @@ TLineIndex::TLineIndex(std::string_view text) : text_(text) {
     }
 }
 
-template <class TOffset> void TLineIndex::Scan(std::vector<TOffset>& starts) {
+template <class TStarts> void TLineIndex::Scan(TStarts& starts) {
+    using TOffset = typename TStarts::value_type;
     const char* p = text_.data();
     const std::size_t n = text_.size();
 
@@ -64,17 +107,39 @@ template <class TOffset> void TLineIndex::Scan(std::vector<TOffset>& starts) {
 
     std::size_t i = 0;
 #ifdef __SSE2__
-    // Sixteen bytes per step: line breaks and tabs are rare next to the
-    // characters, so most steps find nothing.
+    // Sixty-four bytes per step. Steps without a tab, nearly all of them,
+    // take a lean path that only records line starts and lengths.
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i tab = _mm_set1_epi8('\t');
-    for (; i + 16 <= n; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        unsigned mask = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, tab))));
-        while (mask != 0) {
-            onByte(i + static_cast<std::size_t>(__builtin_ctz(mask)));
-            mask &= mask - 1;
+    auto maskOf = [p](std::size_t at, __m128i byte) {
+        std::uint64_t mask = 0;
+        for (int k = 0; k < 4; ++k) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at + 16 * k));
+            mask |= static_cast<std::uint64_t>(
+                        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, byte))))
+                    << (16 * k);
+        }
+        return mask;
+    };
+    for (; i + 64 <= n; i += 64) {
+        std::uint64_t breaks = maskOf(i, lf);
+        const std::uint64_t tabs = maskOf(i, tab);
+        if (tabs != 0) {
+            std::uint64_t both = breaks | tabs;
+            while (both != 0) {
+                onByte(i + static_cast<std::size_t>(__builtin_ctzll(both)));
+                both &= both - 1;
+            }
+            continue;
+        }
+        while (breaks != 0) {
+            const std::size_t pos = i + static_cast<std::size_t>(__builtin_ctzll(breaks));
+            breaks &= breaks - 1;
+            const std::size_t end = pos - (pos > segmentStart && p[pos - 1] == '\r' ? 1 : 0);
+            maxCells = std::max(maxCells, cells + (end - segmentStart));
+            starts.push_back(static_cast<TOffset>(pos + 1));
+            cells = 0;
+            segmentStart = pos + 1;
         }
     }
 #endif

@@ -11,6 +11,20 @@ namespace zelbo {
 // Tab stops of the table view, in character cells.
 inline constexpr std::size_t kTabCells = 8;
 
+// Large blocks come from their own mapping with transparent huge pages
+// asked for: faulting in tens of MB of 4 KiB pages costs more than the scan.
+void* AllocateLarge(std::size_t bytes);
+void FreeLarge(void* block, std::size_t bytes);
+
+template <class T> struct THugePageAllocator {
+    using value_type = T;
+    THugePageAllocator() = default;
+    template <class U> THugePageAllocator(const THugePageAllocator<U>&) {}
+    T* allocate(std::size_t count) { return static_cast<T*>(AllocateLarge(count * sizeof(T))); }
+    void deallocate(T* block, std::size_t count) { FreeLarge(block, count * sizeof(T)); }
+    template <class U> bool operator==(const THugePageAllocator<U>&) const { return true; }
+};
+
 // Where the lines of a table text start, found in one pass over the bytes.
 // Lines end at LF (a CR before it is not part of the line); the last line ends
 // with the text, so an empty text has one empty line. The index refers to the
@@ -33,12 +47,12 @@ class TLineIndex {
     bool HasTabs() const { return hasTabs_; }
 
   private:
-    template <class TOffset> void Scan(std::vector<TOffset>& starts);
+    template <class TStarts> void Scan(TStarts& starts);
 
     std::string_view text_;
     bool wide_ = false;
-    std::vector<std::uint32_t> starts32_;
-    std::vector<std::uint64_t> starts64_;
+    std::vector<std::uint32_t, THugePageAllocator<std::uint32_t>> starts32_;
+    std::vector<std::uint64_t, THugePageAllocator<std::uint64_t>> starts64_;
     std::size_t maxCells_ = 0;
     bool hasTabs_ = false;
 };
