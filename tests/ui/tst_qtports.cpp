@@ -1,0 +1,186 @@
+#include "ModalHelper.h"
+
+#include "ui/ErrorBox.h"
+#include "ui/QtPorts.h"
+
+#include <QClipboard>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace zelbo;
+using namespace zelbo::test;
+
+namespace {
+
+struct TSeenBox {
+    QString Caption;
+    QString Text;
+    QMessageBox::Icon Icon = QMessageBox::NoIcon;
+    QStringList Buttons;
+    QString Default;
+    QString Escape;
+};
+
+// Records the box, then presses key in it.
+void AnswerWithKey(TSeenBox& seen, Qt::Key key) {
+    OnNextModal([&seen, key](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(box);
+        seen.Caption = box->windowTitle();
+        seen.Text = box->text();
+        seen.Icon = box->icon();
+        for (QAbstractButton* button : box->buttons()) {
+            seen.Buttons << button->text();
+        }
+        seen.Default = box->defaultButton() ? box->defaultButton()->text() : QString();
+        seen.Escape = box->escapeButton() ? box->escapeButton()->text() : QString();
+        QTest::keyClick(box, key);
+    });
+}
+
+} // namespace
+
+class TestQtPorts : public QObject {
+    Q_OBJECT
+
+private slots:
+    void errorBoxText_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("katakana gets a stop")
+            << QStringLiteral("ﾌｧｲﾙが見つかりません") << QStringLiteral("ﾌｧｲﾙが見つかりません.");
+        QTest::newRow("closing bracket keeps") << QStringLiteral("I/O ｴﾗｰ (5)")
+                                               << QStringLiteral("I/O ｴﾗｰ (5)");
+        QTest::newRow("empty stays empty") << QString() << QString();
+        QTest::newRow("letter gets a stop") << QStringLiteral("abc") << QStringLiteral("abc.");
+        QTest::newRow("stop keeps") << QStringLiteral("end.") << QStringLiteral("end.");
+        QTest::newRow("minus keeps") << QStringLiteral("x-") << QStringLiteral("x-");
+        QTest::newRow("slash is above the stop") << QStringLiteral("x/") << QStringLiteral("x/.");
+        QTest::newRow("full-width stop is double-byte")
+            << QStringLiteral("終わり。") << QStringLiteral("終わり。.");
+    }
+    void errorBoxText() {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QCOMPARE(QString::fromStdString(DefaultErrorBoxText(message.toStdString())), shown);
+    }
+
+    void realErrorBoxHasTheTitleAndStopIcon() {
+        TSeenBox seen;
+        AnswerWithKey(seen, Qt::Key_Return);
+        TQtErrorBox().Show("ﾒﾓﾘが足りません");
+        QCOMPARE(seen.Caption, QStringLiteral("乱数表作成"));
+        QCOMPARE(seen.Text, QStringLiteral("ﾒﾓﾘが足りません."));
+        QCOMPARE(seen.Icon, QMessageBox::Critical);
+        QCOMPARE(seen.Buttons, QStringList{QStringLiteral("OK")});
+    }
+
+    void realMessageBoxKinds_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("icon");
+        QTest::newRow("error") << int(TMessageKind::Error) << QStringLiteral("ｴﾗｰ")
+                               << int(QMessageBox::Critical);
+        QTest::newRow("information") << int(TMessageKind::Information) << QStringLiteral("情報")
+                                     << int(QMessageBox::Information);
+        QTest::newRow("confirmation") << int(TMessageKind::Confirmation)
+                                      << QStringLiteral("確認") << int(QMessageBox::Question);
+    }
+    void realMessageBoxKinds() {
+        QFETCH(int, kind);
+        QFETCH(QString, caption);
+        QFETCH(int, icon);
+        TSeenBox seen;
+        AnswerWithKey(seen, Qt::Key_Escape);
+        const TMessageResult result =
+            TQtMessageBox().Show(static_cast<TMessageKind>(kind), "本文", TMessageButtons::Ok);
+        QVERIFY(result == TMessageResult::Ok);
+        QCOMPARE(seen.Caption, caption);
+        QCOMPARE(seen.Text, QStringLiteral("本文"));
+        QCOMPARE(int(seen.Icon), icon);
+        QCOMPARE(seen.Buttons, QStringList{QStringLiteral("OK")});
+        QCOMPARE(seen.Default, QStringLiteral("OK"));
+        QCOMPARE(seen.Escape, QStringLiteral("OK"));
+    }
+
+    void yesNoAnswers_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("Enter is Yes") << int(Qt::Key_Return) << int(TMessageResult::Yes);
+        QTest::newRow("Escape is No") << int(Qt::Key_Escape) << int(TMessageResult::No);
+        QTest::newRow("Alt+N is No") << int(Qt::Key_N) << int(TMessageResult::No);
+    }
+    void yesNoAnswers() {
+        QFETCH(int, key);
+        QFETCH(int, expected);
+        TSeenBox seen;
+        AnswerWithKey(seen, static_cast<Qt::Key>(key));
+        const TMessageResult result = TQtMessageBox().Show(
+            TMessageKind::Confirmation, "一行目\r\n二行目", TMessageButtons::YesNo);
+        QCOMPARE(int(result), expected);
+        QCOMPARE(seen.Buttons.size(), 2);
+        QVERIFY(seen.Buttons.contains(QStringLiteral("はい(&Y)")));
+        QVERIFY(seen.Buttons.contains(QStringLiteral("いいえ(&N)")));
+        QCOMPARE(seen.Default, QStringLiteral("はい(&Y)"));
+        QCOMPARE(seen.Escape, QStringLiteral("いいえ(&N)"));
+    }
+
+    void closingTheQuestionAnswersNo() {
+        OnNextModal([](QWidget* modal) { modal->close(); });
+        const TMessageResult result =
+            TQtMessageBox().Show(TMessageKind::Confirmation, "?", TMessageButtons::YesNo);
+        QVERIFY(result == TMessageResult::No);
+    }
+
+    void saveDialogSettings() {
+        TQtSaveDialog adapter;
+        QFileDialog& dialog = adapter.Dialog();
+        QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptSave);
+        QCOMPARE(dialog.defaultSuffix(), QStringLiteral("txt"));
+        QCOMPARE(dialog.nameFilters(), (QStringList{QStringLiteral("テキストファイル(*.txt)"),
+                                                    QStringLiteral("すべてのファイル(*.*)")}));
+        QCOMPARE(dialog.selectedNameFilter(), QStringLiteral("テキストファイル(*.txt)"));
+        QVERIFY(dialog.testOption(QFileDialog::DontConfirmOverwrite));
+    }
+
+    void saveDialogAddsTheSuffixAndOffersTheLastPathAgain() {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        TQtSaveDialog adapter;
+        OnNextModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog);
+            dialog->setDirectory(folder.path());
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            name->setText(QStringLiteral("table"));
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        const std::optional<std::string> chosen = adapter.Execute();
+        QVERIFY(chosen);
+        QCOMPARE(QString::fromStdString(*chosen), folder.filePath(QStringLiteral("table.txt")));
+
+        QStringList offered;
+        OnNextModal([&](QWidget* modal) {
+            offered = qobject_cast<QFileDialog*>(modal)->selectedFiles();
+            modal->close();
+        });
+        QVERIFY(!adapter.Execute());
+        QCOMPARE(offered, QStringList{folder.filePath(QStringLiteral("table.txt"))});
+    }
+
+    void clipboardTakesThePlainTextUnchanged() {
+        TQtClipboard clipboard;
+        QVERIFY(clipboard.SetText("ab12\r\n#$%&"));
+        QCOMPARE(QGuiApplication::clipboard()->text(QClipboard::Clipboard),
+                 QStringLiteral("ab12\r\n#$%&"));
+    }
+};
+
+QTEST_MAIN(TestQtPorts)
+#include "tst_qtports.moc"
