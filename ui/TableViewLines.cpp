@@ -18,6 +18,13 @@ std::size_t NextTabStop(std::size_t cell) {
     return (cell / kTabCells + 1) * kTabCells;
 }
 
+// The first tab in [pos, pos + within) of line. Searches stop where the
+// caller's answer is known, so a long line costs only its visible part.
+std::size_t FindTab(std::string_view line, std::size_t pos, std::size_t within) {
+    const std::size_t found = line.substr(pos, within).find('\t');
+    return found == std::string_view::npos ? found : pos + found;
+}
+
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
 std::size_t MappedSize(std::size_t bytes) {
@@ -177,8 +184,8 @@ std::size_t CellOfColumn(std::string_view line, std::size_t column) {
     std::size_t cells = 0;
     std::size_t pos = 0;
     while (pos < column) {
-        const std::size_t tab = line.find('\t', pos);
-        if (tab == std::string_view::npos || tab >= column) {
+        const std::size_t tab = FindTab(line, pos, column - pos);
+        if (tab == std::string_view::npos) {
             return cells + (column - pos);
         }
         cells = NextTabStop(cells + (tab - pos));
@@ -191,7 +198,7 @@ std::size_t ColumnAtCell(std::string_view line, std::size_t cell) {
     std::size_t cells = 0;
     std::size_t pos = 0;
     while (pos < line.size()) {
-        const std::size_t tab = line.find('\t', pos);
+        const std::size_t tab = FindTab(line, pos, cell - cells);
         const std::size_t plainEnd = tab == std::string_view::npos ? line.size() : tab;
         if (cell <= cells + (plainEnd - pos)) {
             return pos + (cell - cells);
@@ -219,7 +226,7 @@ void ExpandCells(std::string_view line, std::size_t firstCell, std::size_t count
     std::size_t cells = 0;
     std::size_t pos = 0;
     while (pos < line.size() && cells < lastCell) {
-        const std::size_t tab = line.find('\t', pos);
+        const std::size_t tab = FindTab(line, pos, lastCell - cells);
         const std::size_t plainEnd = tab == std::string_view::npos ? line.size() : tab;
         const std::size_t segmentEnd = cells + (plainEnd - pos);
         if (segmentEnd > firstCell) {

@@ -1,4 +1,5 @@
 #include "ui/TableView.h"
+#include "ui/TableViewLines.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -57,6 +58,8 @@ class TestTableView : public QObject {
     void linesAsShown_data();
     void linesAsShown();
     void horizontalRangeFollowsLongestLine();
+    void scrolledLineShowsItsVisibleCells_data();
+    void scrolledLineShowsItsVisibleCells();
 
     void keyboardSelectionCopiesBytes_data();
     void keyboardSelectionCopiesBytes();
@@ -146,6 +149,34 @@ void TestTableView::horizontalRangeFollowsLongestLine() {
     QCOMPARE(bar->maximum() + bar->pageStep(), 309);
 }
 
+void TestTableView::scrolledLineShowsItsVisibleCells_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<int>("firstCell");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QByteArray>("shown");
+
+    QTest::newRow("plain middle") << QByteArray("abcdefghij") << 3 << 4 << QByteArray("defg");
+    QTest::newRow("window ends inside a tab")
+        << QByteArray("ab\tcd") << 1 << 4 << QByteArray("b   ");
+    QTest::newRow("window starts inside a tab")
+        << QByteArray("ab\tcd") << 5 << 5 << QByteArray("   cd");
+    QTest::newRow("window after the tab") << QByteArray("ab\tcd") << 8 << 100 << QByteArray("cd");
+    QTest::newRow("window past the line") << QByteArray("ab\tcd") << 20 << 5 << QByteArray();
+    QTest::newRow("second tab of two") << QByteArray("a\t\tb") << 9 << 8 << QByteArray("       b");
+}
+
+void TestTableView::scrolledLineShowsItsVisibleCells() {
+    QFETCH(QByteArray, line);
+    QFETCH(int, firstCell);
+    QFETCH(int, count);
+    QFETCH(QByteArray, shown);
+
+    std::string out = "left over";
+    zelbo::ExpandCells(std::string_view(line.constData(), static_cast<std::size_t>(line.size())),
+                       static_cast<std::size_t>(firstCell), static_cast<std::size_t>(count), out);
+    QCOMPARE(QByteArray::fromStdString(out), shown);
+}
+
 void TestTableView::keyboardSelectionCopiesBytes_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QStringList>("keys");
@@ -212,8 +243,7 @@ void TestTableView::mouseSelectionCopiesBytes_data() {
     QTest::newRow("drag within a line") << table << "drag" << 1 << 4 << QByteArray("bcd");
     QTest::newRow("drag backwards over lines")
         << table << "drag" << 10 << 2 << QByteArray("cde\r\nfgh");
-    QTest::newRow("drag onto a blank line")
-        << table << "drag" << 8 << 14 << QByteArray("ghij\r\n");
+    QTest::newRow("drag onto a blank line") << table << "drag" << 8 << 14 << QByteArray("ghij\r\n");
     QTest::newRow("shift+click") << table << "shift+click" << 3 << 17
                                  << QByteArray("de\r\nfghij\r\n\r\na");
     QTest::newRow("double-click a group") << table << "double-click" << 20 << 0 << QByteArray("cd");
