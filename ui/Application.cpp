@@ -9,12 +9,12 @@ TApplication::TApplication(int& argc, char** argv, IErrorBox& errorBox)
     setDesktopFileName(QStringLiteral("zelbo"));
 }
 
-QString TApplication::Title() { return QStringLiteral("乱数表作成"); }
+QString TApplication::Title() {
+    return QStringLiteral("乱数表作成");
+}
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
     return RunGuarded([&] { return QApplication::notify(receiver, event); }, errorBox_, false);
 }
-
-void TApplication::ShowFailure(std::string_view message) { errorBox_.Show(message); }
 
 } // namespace zelbo

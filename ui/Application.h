@@ -11,17 +11,14 @@ namespace zelbo {
 // exception that leaves an event handler; the program goes on afterwards.
 class TApplication : public QApplication {
     Q_OBJECT
-public:
+  public:
     TApplication(int& argc, char** argv, IErrorBox& errorBox);
 
     static QString Title();
 
     bool notify(QObject* receiver, QEvent* event) override;
 
-    // Shows a failure that arose outside an event handler (during start-up).
-    void ShowFailure(std::string_view message);
-
-private:
+  private:
     IErrorBox& errorBox_;
 };
 

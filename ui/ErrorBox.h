@@ -17,7 +17,7 @@ inline constexpr std::string_view kOutOfMemoryText = "ﾒﾓﾘが足りませ�
 
 // Where failures that leave an event handler are shown.
 class IErrorBox {
-public:
+  public:
     virtual ~IErrorBox() = default;
     // message is the exception's own text; the box formats it.
     virtual void Show(std::string_view message) = 0;
@@ -40,7 +40,7 @@ auto RunGuarded(Handler&& handler, IErrorBox& box, decltype(handler()) fallback)
 // The default error box: a message box with the application title as
 // caption, the stop icon and one OK button.
 class TQtErrorBox final : public IErrorBox {
-public:
+  public:
     void Show(std::string_view message) override;
 };
 

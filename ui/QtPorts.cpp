@@ -35,7 +35,9 @@ TKindLook LookOf(TMessageKind kind) {
     return {"", QMessageBox::NoIcon};
 }
 
-QString FilterEntry(const TFileFilter& filter) { return FromUtf8(filter.Name); }
+QString FilterEntry(const TFileFilter& filter) {
+    return FromUtf8(filter.Name);
+}
 
 } // namespace
 
@@ -60,8 +62,7 @@ TMessageResult TQtMessageBox::Show(TMessageKind kind, std::string_view text,
     return box.clickedButton() == yes ? TMessageResult::Yes : TMessageResult::No;
 }
 
-TQtSaveDialog::TQtSaveDialog(QWidget* parent)
-    : dialog_(std::make_unique<QFileDialog>(parent)) {
+TQtSaveDialog::TQtSaveDialog(QWidget* parent) : dialog_(std::make_unique<QFileDialog>(parent)) {
     const TSaveDialogSettings& settings = SaveDialog1Settings;
     dialog_->setObjectName(QStringLiteral("SaveDialog1"));
     dialog_->setAcceptMode(QFileDialog::AcceptSave);

@@ -14,15 +14,14 @@ namespace zelbo {
 // The message boxes: captions "ｴﾗｰ", "情報", "確認", the matching icon, buttons
 // "OK" or "はい(&Y)" / "いいえ(&N)", centred on the screen.
 class TQtMessageBox final : public IMessageBox {
-public:
-    TMessageResult Show(TMessageKind kind, std::string_view text,
-                        TMessageButtons buttons) override;
+  public:
+    TMessageResult Show(TMessageKind kind, std::string_view text, TMessageButtons buttons) override;
 };
 
 // The save dialog with the settings of SaveDialog1Settings. One dialog lives
 // as long as this object, so it offers the last path and filter again.
 class TQtSaveDialog final : public ISaveDialog {
-public:
+  public:
     explicit TQtSaveDialog(QWidget* parent = nullptr);
     ~TQtSaveDialog() override;
 
@@ -31,7 +30,7 @@ public:
     // The dialog itself, for tests that drive it.
     QFileDialog& Dialog() { return *dialog_; }
 
-private:
+  private:
     std::unique_ptr<QFileDialog> dialog_;
     QString lastPath_;
     QString lastFilter_;
@@ -39,7 +38,7 @@ private:
 
 // The system clipboard (not the X11 primary selection), plain text.
 class TQtClipboard final : public IClipboard {
-public:
+  public:
     bool SetText(std::string_view text) override;
 };
 

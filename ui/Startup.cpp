@@ -1,8 +1,11 @@
 #include "Startup.h"
 
+#include "AppIcon.h"
 #include "Application.h"
 #include "QtPorts.h"
 #include "mainform.h"
+#include "readme.h"
+#include "verform.h"
 
 namespace zelbo {
 
@@ -18,8 +21,21 @@ int RunProgram(int argc, char** argv) {
     TQtClipboard clipboard;
     TDeliveryPorts ports{messages, saveDialog, clipboard};
 
+    application.setWindowIcon(ApplicationIcon());
+
     TForm1 form1(random, ports);
     QObject::connect(&form1, &TForm1::Closed, &application, &QCoreApplication::quit);
+    TForm2 form2(&form1);
+    // The viewer reads ReadMe.txt now, so a missing file is reported before
+    // the main window appears; the program then runs without it.
+    TForm3 form3(&form1);
+    RunGuarded(
+        [&] {
+            form3.FormCreate();
+            return true;
+        },
+        errorBox, false);
+    form1.AttachHelpWindows(&form2, &form3);
 
     form1.show();
     return application.exec();

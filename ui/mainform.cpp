@@ -8,11 +8,12 @@
 #include "engine/MakeTable.h"
 #include "engine/Pool.h"
 #include "engine/SymbolTable.h"
+#include "readme.h"
+#include "verform.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDialog>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -49,12 +50,12 @@ Widget* Make(QWidget* parent, const char* name, Args&&... args) {
 
 // A line along the top edge of the client area, the width of the window.
 class TBevel final : public QWidget {
-public:
+  public:
     explicit TBevel(QWidget* parent = nullptr) : QWidget(parent) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setPen(palette().color(QPalette::Dark));
@@ -66,11 +67,11 @@ protected:
 
 // The scrolled client area; keeps the bevel as wide as itself.
 class TClientArea final : public QWidget {
-public:
+  public:
     explicit TClientArea(QWidget* parent = nullptr) : QWidget(parent) {}
     QWidget* Bevel = nullptr;
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override {
         QWidget::resizeEvent(event);
         if (Bevel) {
@@ -79,7 +80,9 @@ protected:
     }
 };
 
-std::string ToStd(const QString& text) { return text.toStdString(); }
+std::string ToStd(const QString& text) {
+    return text.toStdString();
+}
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption) {
     auto* button = Make<QPushButton>(parent, name, caption);
@@ -88,8 +91,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
     return button;
 }
 
-TEditEx* MakeNumberField(QWidget* parent, const char* name, const QString& text,
-                         bool inputMethod) {
+TEditEx* MakeNumberField(QWidget* parent, const char* name, const QString& text, bool inputMethod) {
     auto* field = Make<TEditEx>(parent, name);
     field->SetAlignment(TAlignment::taRightJustify);
     field->SetThousands(false);
@@ -216,8 +218,8 @@ void TForm1::CreateCharacterGroup(QWidget* group) {
         auto* box = new QCheckBox(
             QString::fromUtf8(entry.Caption.data(), static_cast<qsizetype>(entry.Caption.size())),
             group);
-        box->setObjectName(QString::fromLatin1(entry.Switch.data(),
-                                               static_cast<qsizetype>(entry.Switch.size())));
+        box->setObjectName(
+            QString::fromLatin1(entry.Switch.data(), static_cast<qsizetype>(entry.Switch.size())));
         const bool pair = entry.Adds.size() == 2;
         Place(box, 8 + 48 * (slot / 6), 152 + 24 * (slot % 6), pair ? 49 : 41, 17);
         // The comma, colon and semicolon are hard to see at 12 pixels.
@@ -282,8 +284,8 @@ void TForm1::CreateLayoutGroup(QWidget* group) {
 
     // The caption-less switches and the fields are named by their labels.
     const std::pair<QWidget*, QLabel*> named[] = {
-        {ColSpChk, LabelColSpc}, {EditColSpc, LabelColSpc}, {ColTbChk, LabelColTab},
-        {EditColTab, LabelColTab}, {RowSpChk, LabelRowSpc}, {EditRowSpc, LabelRowSpc},
+        {ColSpChk, LabelColSpc},   {EditColSpc, LabelColSpc}, {ColTbChk, LabelColTab},
+        {EditColTab, LabelColTab}, {RowSpChk, LabelRowSpc},   {EditRowSpc, LabelRowSpc},
         {EditRow, Label4}};
     for (const auto& [widget, owner] : named) {
         widget->setAccessibleName(owner->text());
@@ -320,7 +322,7 @@ void TForm1::SetTabOrder() {
     }
 }
 
-void TForm1::AttachHelpWindows(QDialog* about, QWidget* readMe) {
+void TForm1::AttachHelpWindows(TForm2* about, TForm3* readMe) {
     about_ = about;
     readMe_ = readMe;
 }
@@ -348,9 +350,15 @@ TTableRequest TForm1::ReadRequest() const {
     return request;
 }
 
-void TForm1::StrNClick() { StrNopt->setEnabled(StrN->isChecked()); }
-void TForm1::StrUClick() { StrUopt->setEnabled(StrU->isChecked()); }
-void TForm1::StrLClick() { StrLopt->setEnabled(StrL->isChecked()); }
+void TForm1::StrNClick() {
+    StrNopt->setEnabled(StrN->isChecked());
+}
+void TForm1::StrUClick() {
+    StrUopt->setEnabled(StrU->isChecked());
+}
+void TForm1::StrLClick() {
+    StrLopt->setEnabled(StrL->isChecked());
+}
 
 void TForm1::BtnAllSelClick() {
     for (QCheckBox* box : Str) {
@@ -369,10 +377,18 @@ void TForm1::SelectAllOnEnter(TEditEx* field) {
     field->SetSelLength(static_cast<int>(field->Text().size()));
 }
 
-void TForm1::ColSpChkMouseDown() { ColTbChk->setChecked(false); }
-void TForm1::ColTbChkMouseDown() { ColSpChk->setChecked(false); }
-void TForm1::ColSpChkClick() { UpdateColumnSeparators(); }
-void TForm1::ColTbChkClick() { UpdateColumnSeparators(); }
+void TForm1::ColSpChkMouseDown() {
+    ColTbChk->setChecked(false);
+}
+void TForm1::ColTbChkMouseDown() {
+    ColSpChk->setChecked(false);
+}
+void TForm1::ColSpChkClick() {
+    UpdateColumnSeparators();
+}
+void TForm1::ColTbChkClick() {
+    UpdateColumnSeparators();
+}
 
 void TForm1::UpdateColumnSeparators() {
     EditColSpc->setEnabled(ColSpChk->isChecked());
@@ -398,14 +414,16 @@ void TForm1::BtnMakeClick() {
     DeliverTable(request, table.View(), ports_);
 }
 
-void TForm1::BtnCloseClick() { close(); }
-void TForm1::Exit1Click() { close(); }
+void TForm1::BtnCloseClick() {
+    close();
+}
+void TForm1::Exit1Click() {
+    close();
+}
 
 void TForm1::ReadMeR1Click() {
     if (readMe_) {
-        readMe_->show();
-        readMe_->raise();
-        readMe_->activateWindow();
+        readMe_->ShowViewer();
     }
 }
 
@@ -417,8 +435,8 @@ void TForm1::About1Click() {
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     // Any mouse button, before the press toggles the box itself.
-    const bool press = event->type() == QEvent::MouseButtonPress ||
-                       event->type() == QEvent::MouseButtonDblClick;
+    const bool press =
+        event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
     if (press && watched == ColSpChk) {
         ColSpChkMouseDown();
     } else if (press && watched == ColTbChk) {

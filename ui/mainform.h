@@ -11,7 +11,6 @@
 class QAction;
 class QButtonGroup;
 class QCheckBox;
-class QDialog;
 class QGroupBox;
 class QLabel;
 class QMenu;
@@ -21,6 +20,8 @@ class QRadioButton;
 namespace zelbo {
 
 class TEditEx;
+class TForm2;
+class TForm3;
 class TTableView;
 
 // The main window: the character switches, the table's size and layout, the
@@ -28,12 +29,12 @@ class TTableView;
 // into a TTableRequest and runs it through the engine, the view and delivery.
 class TForm1 : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     TForm1(TIndexSource& random, TDeliveryPorts& ports, QWidget* parent = nullptr);
     ~TForm1() override;
 
     // The Help menu's windows, created after the main window.
-    void AttachHelpWindows(QDialog* about, QWidget* readMe);
+    void AttachHelpWindows(TForm2* about, TForm3* readMe);
 
     // The controls as a request, as Make reads them.
     TTableRequest ReadRequest() const;
@@ -55,16 +56,16 @@ public:
     void ReadMeR1Click();
     void About1Click();
 
-signals:
+  signals:
     // The main window has closed; the program ends.
     void Closed();
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     void CreateMenu();
     void CreateCharacterGroup(QWidget* client);
     void CreateLayoutGroup(QWidget* client);
@@ -75,8 +76,8 @@ private:
 
     TIndexSource& random_;
     TDeliveryPorts& ports_;
-    QDialog* about_ = nullptr;
-    QWidget* readMe_ = nullptr;
+    TForm2* about_ = nullptr;
+    TForm3* readMe_ = nullptr;
     bool shownOnce_ = false;
 
     QWidget* Bevel1 = nullptr;

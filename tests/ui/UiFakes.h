@@ -17,7 +17,7 @@ struct TShownMessage {
 
 // Records every message and answers with a scripted button.
 class TRecordingMessages final : public IMessageBox {
-public:
+  public:
     TMessageResult Answer = TMessageResult::Ok;
     std::vector<TShownMessage> Shown;
 
@@ -29,7 +29,7 @@ public:
 };
 
 class TScriptedSaveDialog final : public ISaveDialog {
-public:
+  public:
     std::optional<std::string> Path;
     int Executions = 0;
 
@@ -40,7 +40,7 @@ public:
 };
 
 class TRecordingClipboard final : public IClipboard {
-public:
+  public:
     bool Takes = true;
     std::vector<std::string> Texts;
 
@@ -51,7 +51,7 @@ public:
 };
 
 class TRecordingErrorBox final : public IErrorBox {
-public:
+  public:
     std::vector<std::string> Messages;
     void Show(std::string_view message) override { Messages.emplace_back(message); }
 };

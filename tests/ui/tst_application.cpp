@@ -16,7 +16,7 @@ TRecordingErrorBox errorBox;
 
 // Throws from its event handler what the test asks for.
 class TFailingObject final : public QObject {
-public:
+  public:
     enum class TFailure { None, Runtime, Memory };
     TFailure Next = TFailure::None;
     int Handled = 0;
@@ -43,7 +43,7 @@ public:
 class TestApplication : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void init() { errorBox.Messages.clear(); }
 
     void failuresLeavingAHandlerReachTheErrorBoxAndTheProgramGoesOn() {
@@ -56,8 +56,7 @@ private slots:
         target.Next = TFailingObject::TFailure::None;
         QVERIFY(QCoreApplication::sendEvent(&target, &event));
         QCOMPARE(target.Handled, 3);
-        QCOMPARE(errorBox.Messages,
-                 (std::vector<std::string>{"I/O ｴﾗｰ (5)", "ﾒﾓﾘが足りません"}));
+        QCOMPARE(errorBox.Messages, (std::vector<std::string>{"I/O ｴﾗｰ (5)", "ﾒﾓﾘが足りません"}));
     }
 
     void postedEventsAreGuardedToo() {

@@ -48,14 +48,14 @@ void AnswerWithKey(TSeenBox& seen, Qt::Key key) {
 class TestQtPorts : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void errorBoxText_data() {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
         QTest::newRow("katakana gets a stop")
             << QStringLiteral("ﾌｧｲﾙが見つかりません") << QStringLiteral("ﾌｧｲﾙが見つかりません.");
-        QTest::newRow("closing bracket keeps") << QStringLiteral("I/O ｴﾗｰ (5)")
-                                               << QStringLiteral("I/O ｴﾗｰ (5)");
+        QTest::newRow("closing bracket keeps")
+            << QStringLiteral("I/O ｴﾗｰ (5)") << QStringLiteral("I/O ｴﾗｰ (5)");
         QTest::newRow("empty stays empty") << QString() << QString();
         QTest::newRow("letter gets a stop") << QStringLiteral("abc") << QStringLiteral("abc.");
         QTest::newRow("stop keeps") << QStringLiteral("end.") << QStringLiteral("end.");
@@ -88,8 +88,8 @@ private slots:
                                << int(QMessageBox::Critical);
         QTest::newRow("information") << int(TMessageKind::Information) << QStringLiteral("情報")
                                      << int(QMessageBox::Information);
-        QTest::newRow("confirmation") << int(TMessageKind::Confirmation)
-                                      << QStringLiteral("確認") << int(QMessageBox::Question);
+        QTest::newRow("confirmation") << int(TMessageKind::Confirmation) << QStringLiteral("確認")
+                                      << int(QMessageBox::Question);
     }
     void realMessageBoxKinds() {
         QFETCH(int, kind);
