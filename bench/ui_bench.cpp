@@ -1,5 +1,6 @@
-// The Make path with the table view against a plain text widget, peak memory
-// of that path, and saving through delivery against plain write + fsync.
+// The main window's Make handler into the table view against a plain text
+// widget, peak memory of that path, and saving through delivery against plain
+// write + fsync.
 // Run by bench/ui.sh under the offscreen platform.
 
 #include "delivery/Delivery.h"
@@ -8,10 +9,12 @@
 #include "engine/Pool.h"
 #include "engine/RandomSource.h"
 #include "engine/TableRequest.h"
+#include "ui/CtrlsEx.h"
 #include "ui/TableView.h"
+#include "ui/mainform.h"
 
 #include <QApplication>
-#include <QFontDatabase>
+#include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
@@ -107,19 +110,21 @@ struct TRun {
     std::size_t Bytes = 0;
 };
 
-// The Make handler's steps from the pool to the view's first screen.
-TRun MakeIntoView(TTableView& view, const TPaintCounter& painted, const TTableRequest& request,
-                  TRandomSource& random) {
+// One press of Make in the real main window, from the handler's start until
+// the view has painted the table's first screen. The save dialog is
+// cancelled, so nothing is written.
+TRun MakeIntoView(TForm1& form, TTableView& view, const TPaintCounter& painted, int columns,
+                  int rows) {
     view.SetTableText(TTableText());
+    form.findChild<TEditEx*>(QStringLiteral("EditCol"))->SetText(QString::number(columns));
+    form.findChild<TEditEx*>(QStringLiteral("EditRow"))->SetText(QString::number(rows));
     TRun run;
     ResetPeak();
     run.BeforeKiB = StatusKiB("VmRSS");
     const auto start = TClock::now();
-    const std::string pool = BuildPool(request);
-    TTableText text = MakeTable(request, pool, random);
+    form.BtnMakeClick();
     run.MakeMs = MillisecondsSince(start);
-    run.Bytes = text.Size();
-    view.SetTableText(text);
+    run.Bytes = view.TableText().Size();
     PaintNow(view.viewport(), painted);
     run.TotalMs = MillisecondsSince(start);
     run.PeakKiB = StatusKiB("VmHWM");
@@ -155,7 +160,7 @@ double Median(std::vector<double> values) {
 }
 
 void PrintRun(const char* name, const TRun& run) {
-    std::printf("%-28s %9.1f ms total (make %7.1f ms, show %7.1f ms)  peak RSS %7.1f MiB "
+    std::printf("%-28s %9.1f ms total (handler %7.1f ms, paint %7.1f ms)  peak RSS %7.1f MiB "
                 "(%.1f MiB before)  table %.1f MiB\n",
                 name, run.TotalMs, run.MakeMs, run.TotalMs - run.MakeMs, MiB(run.PeakKiB),
                 MiB(run.BeforeKiB), run.Bytes / 1048576.0);
@@ -166,6 +171,11 @@ class TYesMessages final : public IMessageBox {
     TMessageResult Show(TMessageKind, std::string_view, TMessageButtons buttons) override {
         return buttons == TMessageButtons::YesNo ? TMessageResult::Yes : TMessageResult::Ok;
     }
+};
+
+class TCancelledDialog final : public ISaveDialog {
+  public:
+    std::optional<std::string> Execute() override { return std::nullopt; }
 };
 
 class TFixedPathDialog final : public ISaveDialog {
@@ -218,21 +228,28 @@ int main(int argc, char** argv) {
         }
     }
     QApplication app(argc, argv);
-    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     TRandomSource random;
     const TTableRequest longLines = FullPoolRequest(100, 1000000);
     const TTableRequest shortLines = FullPoolRequest(10, 8333333);
     std::printf("pool %zu characters\n", BuildPool(longLines).size());
 
-    // The window is up before Make is pressed, as in the program.
-    TTableView view;
-    view.setFont(fixed);
-    view.resize(400, 313);
-    view.show();
-    if (!QTest::qWaitForWindowExposed(&view)) {
-        std::fprintf(stderr, "the view was not exposed\n");
+    // The window is up before Make is pressed, as in the program, with every
+    // character chosen.
+    TYesMessages makeMessages;
+    TCancelledDialog cancelled;
+    TNoClipboard noClipboard;
+    TDeliveryPorts makePorts{makeMessages, cancelled, noClipboard};
+    TForm1 form(random, makePorts);
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form)) {
+        std::fprintf(stderr, "the main window was not exposed\n");
         return 1;
     }
+    form.BtnAllSelClick();
+    for (const char* name : {"StrN", "StrU", "StrL"}) {
+        form.findChild<QCheckBox*>(QString::fromLatin1(name))->setChecked(true);
+    }
+    TTableView& view = *form.findChild<TTableView*>(QStringLiteral("MemoTable"));
     TPaintCounter viewPainted(view.viewport());
     QApplication::processEvents();
 
@@ -243,8 +260,8 @@ int main(int argc, char** argv) {
     TRun longFirst;
     TRun shortFirst;
     for (int round = 0; round < 3; ++round) {
-        const TRun longRun = MakeIntoView(view, viewPainted, longLines, random);
-        const TRun shortRun = MakeIntoView(view, viewPainted, shortLines, random);
+        const TRun longRun = MakeIntoView(form, view, viewPainted, 100, 1000000);
+        const TRun shortRun = MakeIntoView(form, view, viewPainted, 10, 8333333);
         if (round == 0) {
             longFirst = longRun;
             shortFirst = shortRun;
@@ -290,7 +307,7 @@ int main(int argc, char** argv) {
 
     QPlainTextEdit edit;
     edit.setReadOnly(true);
-    edit.setFont(fixed);
+    edit.setFont(view.font());
     edit.resize(400, 313);
     edit.show();
     if (!QTest::qWaitForWindowExposed(&edit)) {

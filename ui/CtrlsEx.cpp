@@ -2,6 +2,7 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QPalette>
 
 #include <algorithm>
 
@@ -39,6 +40,13 @@ bool ProducesCharacter(const QKeyEvent* event) {
 
 TEditEx::TEditEx(QWidget* parent) : QLineEdit(parent) {
     setAlignment(ToQt(alignment_));
+    // A disabled field cannot have the focus, so its selection stays unseen.
+    QPalette look = palette();
+    look.setColor(QPalette::Disabled, QPalette::Highlight,
+                  look.color(QPalette::Disabled, QPalette::Base));
+    look.setColor(QPalette::Disabled, QPalette::HighlightedText,
+                  look.color(QPalette::Disabled, QPalette::Text));
+    setPalette(look);
 }
 
 TAlignment TEditEx::Alignment() const {
