@@ -143,10 +143,10 @@ TRun MakeIntoPlainText(QPlainTextEdit& edit, const TPaintCounter& painted,
     const std::string pool = BuildPool(request);
     {
         TTableText text = MakeTable(request, pool, random);
-        run.MakeMs = MillisecondsSince(start);
         run.Bytes = text.Size();
         edit.setPlainText(QString::fromLatin1(text.Data(), static_cast<qsizetype>(text.Size())));
     }
+    run.MakeMs = MillisecondsSince(start);
     PaintNow(edit.viewport(), painted);
     run.TotalMs = MillisecondsSince(start);
     run.PeakKiB = StatusKiB("VmHWM");
@@ -160,7 +160,7 @@ double Median(std::vector<double> values) {
 }
 
 void PrintRun(const char* name, const TRun& run) {
-    std::printf("%-28s %9.1f ms total (handler %7.1f ms, paint %7.1f ms)  peak RSS %7.1f MiB "
+    std::printf("%-28s %9.1f ms total (to text set %7.1f ms, paint %7.1f ms)  peak RSS %7.1f MiB "
                 "(%.1f MiB before)  table %.1f MiB\n",
                 name, run.TotalMs, run.MakeMs, run.TotalMs - run.MakeMs, MiB(run.PeakKiB),
                 MiB(run.BeforeKiB), run.Bytes / 1048576.0);
@@ -290,17 +290,29 @@ int main(int argc, char** argv) {
         TFixedPathDialog dialog(ourPath);
         TNoClipboard clipboard;
         TDeliveryPorts ports{messages, dialog, clipboard};
-        std::vector<double> delivery;
-        std::vector<double> plain;
-        for (int round = 0; round < 3; ++round) {
+        const auto deliveryMs = [&] {
             const auto start = TClock::now();
             SaveTableToFile(saved.View(), ports);
-            delivery.push_back(MillisecondsSince(start));
-            plain.push_back(PlainWriteMs(plainPath, saved.View()));
+            return MillisecondsSince(start);
+        };
+        // The first big writes of a run are slow for any writer; both get one
+        // before timing, then take turns going first.
+        deliveryMs();
+        PlainWriteMs(plainPath, saved.View());
+        std::vector<double> delivery;
+        std::vector<double> plain;
+        for (int round = 0; round < 5; ++round) {
+            if (round % 2 == 0) {
+                delivery.push_back(deliveryMs());
+                plain.push_back(PlainWriteMs(plainPath, saved.View()));
+            } else {
+                plain.push_back(PlainWriteMs(plainPath, saved.View()));
+                delivery.push_back(deliveryMs());
+            }
         }
         std::remove(ourPath.c_str());
         std::remove(plainPath.c_str());
-        std::printf("save 100 MB: delivery %.1f ms, write+fsync %.1f ms (median of 3), ratio "
+        std::printf("save 100 MB: delivery %.1f ms, write+fsync %.1f ms (median of 5), ratio "
                     "%.2f (goal <= 1.5)\n",
                     Median(delivery), Median(plain), Median(delivery) / Median(plain));
     }
