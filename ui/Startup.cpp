@@ -3,17 +3,27 @@
 #include "AppIcon.h"
 #include "Application.h"
 #include "QtPorts.h"
-#include "mainform.h"
-#include "readme.h"
-#include "verform.h"
 
 namespace zelbo {
+
+TProgramWindows::TProgramWindows(TIndexSource& random, TDeliveryPorts& ports, IErrorBox& errorBox,
+                                 const QString& programFolder)
+    : Form1(random, ports), Form2(&Form1), Form3(&Form1) {
+    RunGuarded(
+        [&] {
+            Form3.FormCreate(programFolder);
+            return true;
+        },
+        errorBox, false);
+    Form1.AttachHelpWindows(&Form2, &Form3);
+}
 
 int RunProgram(int argc, char** argv) {
     TQtErrorBox errorBox;
     TApplication application(argc, argv, errorBox);
     // The main window's close ends the program, even with the viewer open.
     application.setQuitOnLastWindowClosed(false);
+    application.setWindowIcon(ApplicationIcon());
 
     TRandomSource random;
     TQtMessageBox messages;
@@ -21,23 +31,9 @@ int RunProgram(int argc, char** argv) {
     TQtClipboard clipboard;
     TDeliveryPorts ports{messages, saveDialog, clipboard};
 
-    application.setWindowIcon(ApplicationIcon());
-
-    TForm1 form1(random, ports);
-    QObject::connect(&form1, &TForm1::Closed, &application, &QCoreApplication::quit);
-    TForm2 form2(&form1);
-    // The viewer reads ReadMe.txt now, so a missing file is reported before
-    // the main window appears; the program then runs without it.
-    TForm3 form3(&form1);
-    RunGuarded(
-        [&] {
-            form3.FormCreate();
-            return true;
-        },
-        errorBox, false);
-    form1.AttachHelpWindows(&form2, &form3);
-
-    form1.show();
+    TProgramWindows windows(random, ports, errorBox, QCoreApplication::applicationDirPath());
+    QObject::connect(&windows.Form1, &TForm1::Closed, &application, &QCoreApplication::quit);
+    windows.Form1.show();
     return application.exec();
 }
 

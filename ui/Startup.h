@@ -1,9 +1,31 @@
 #pragma once
 
+#include "ErrorBox.h"
+#include "delivery/DeliveryPorts.h"
+#include "engine/RandomSource.h"
+#include "mainform.h"
+#include "readme.h"
+#include "verform.h"
+
+#include <QString>
+
 namespace zelbo {
 
-// Sets up the application, creates its windows in order (main window, About
-// box, ReadMe viewer) and runs the message loop until the main window closes.
+// The program's windows, created in start-up order: the main window, the
+// About box, then the ReadMe viewer, which reads ReadMe.txt from
+// programFolder at once. A failure to read it is shown in errorBox before the
+// main window appears; the program then runs without it.
+struct TProgramWindows {
+    TProgramWindows(TIndexSource& random, TDeliveryPorts& ports, IErrorBox& errorBox,
+                    const QString& programFolder);
+
+    TForm1 Form1;
+    TForm2 Form2;
+    TForm3 Form3;
+};
+
+// Sets up the application, creates its windows and runs the message loop
+// until the main window closes.
 int RunProgram(int argc, char** argv);
 
 } // namespace zelbo

@@ -4,7 +4,6 @@
 #include "ui/FormFrame.h"
 #include "ui/ReadMeText.h"
 
-#include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -33,8 +32,8 @@ TForm3::TForm3(QWidget* parent) : QWidget(parent, Qt::Window) {
     layout->addWidget(memo1_);
 }
 
-void TForm3::FormCreate() {
-    LoadReadMe(QCoreApplication::applicationDirPath() + QStringLiteral("/ReadMe.txt"));
+void TForm3::FormCreate(const QString& programFolder) {
+    LoadReadMe(programFolder + QStringLiteral("/ReadMe.txt"));
 }
 
 void TForm3::LoadReadMe(const QString& path) {

@@ -15,10 +15,10 @@ class TForm3 : public QWidget {
   public:
     explicit TForm3(QWidget* parent = nullptr);
 
-    // Reads ReadMe.txt from the executable's folder into Memo1. Throws
+    // Reads ReadMe.txt from the program's folder into Memo1. Throws
     // EInOutError ("ﾌｧｲﾙが見つかりません" when it is missing); Memo1 then keeps
     // its one empty line.
-    void FormCreate();
+    void FormCreate(const QString& programFolder);
 
     // Reads the file at path into Memo1, with the same rules and failures.
     void LoadReadMe(const QString& path);

@@ -1,0 +1,64 @@
+#include "UiFakes.h"
+
+#include "ui/Startup.h"
+
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace zelbo;
+using namespace zelbo::test;
+
+class TestStartup : public QObject {
+    Q_OBJECT
+
+  private:
+    TRandomSource random_;
+    TRecordingMessages messages_;
+    TScriptedSaveDialog saveDialog_;
+    TRecordingClipboard clipboard_;
+    TDeliveryPorts ports_{messages_, saveDialog_, clipboard_};
+
+    static QString MemoText(TProgramWindows& windows) {
+        return windows.Form3.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText();
+    }
+
+  private slots:
+    void missingReadMeIsReportedOnceBeforeTheMainWindow() {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        TRecordingErrorBox errorBox;
+        TProgramWindows windows(random_, ports_, errorBox, folder.path());
+        QCOMPARE(errorBox.Messages, std::vector<std::string>{"ﾌｧｲﾙが見つかりません"});
+        QVERIFY(!windows.Form1.isVisible());
+
+        windows.Form1.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&windows.Form1));
+        QVERIFY(!windows.Form2.isVisible());
+        QVERIFY(!windows.Form3.isVisible());
+        QCOMPARE(MemoText(windows), QString());
+        QCOMPARE(errorBox.Messages.size(), std::size_t{1});
+    }
+
+    void readMeBesideTheProgramIsShownByTheHelpMenu() {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QFile file(folder.filePath(QStringLiteral("ReadMe.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("乱数表\r\n使い方");
+        file.close();
+        TRecordingErrorBox errorBox;
+        TProgramWindows windows(random_, ports_, errorBox, folder.path());
+        QVERIFY(errorBox.Messages.empty());
+
+        windows.Form1.show();
+        QVERIFY(QTest::qWaitForWindowActive(&windows.Form1));
+        windows.Form1.ReadMeR1Click();
+        QTRY_VERIFY(windows.Form3.isVisible());
+        QVERIFY(MemoText(windows).startsWith(QStringLiteral("乱数表\n使い方")));
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
