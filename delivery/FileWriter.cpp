@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <random>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <utility>
 #include <vector>
@@ -164,6 +165,25 @@ void KeepOwnerAndMode(int fd, const struct stat& old, const std::string& path) {
         throw InOutErrorFor(errno, path);
 }
 
+// A program that holds a write lock on the file is writing it; replacing the
+// file under it would throw its work away. Readers' locks do not stop us.
+void EnsureNobodyWrites(const std::string& path) {
+    TDescriptor file(::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    // A file we may not read can still be replaced; the lock is then unknown.
+    if (!file.IsOpen())
+        return;
+    if (::flock(file.Get(), LOCK_SH | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK)
+            throw InOutErrorFor(EWOULDBLOCK, path);
+        return;
+    }
+    struct flock probe {};
+    probe.l_type = F_RDLCK;
+    probe.l_whence = SEEK_SET;
+    if (::fcntl(file.Get(), F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK)
+        throw InOutErrorFor(EWOULDBLOCK, path);
+}
+
 void Replace(const TTarget& target, std::string_view content, TWriteCall writeCall) {
     const std::string& path = target.Path;
     const std::string name = NameOf(path);
@@ -174,6 +194,8 @@ void Replace(const TTarget& target, std::string_view content, TWriteCall writeCa
     if (!folder.IsOpen())
         throw InOutErrorFor(errno, path);
 
+    if (target.Exists)
+        EnsureNobodyWrites(path);
     TTempFile temp(folder.Get());
     TDescriptor file(CreateTemp(folder.Get(), temp, path));
     if (target.Exists)

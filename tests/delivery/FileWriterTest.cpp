@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,6 +90,68 @@ INSTANTIATE_TEST_SUITE_P(Cases, FailureHalfWay,
                                          THalfWayCase{"OldFileBehindLink", kOld, true},
                                          THalfWayCase{"DanglingLink", std::nullopt, true}),
                          [](const auto& info) { return info.param.Name; });
+
+enum class TLock { WholeFileExclusive, RecordWrite, WholeFileShared, RecordRead };
+
+struct TLockCase {
+    const char* Name;
+    TLock Lock;
+    bool Stops;
+};
+
+void PrintTo(const TLockCase& c, std::ostream* out) {
+    *out << c.Name;
+}
+
+// Takes the lock on its own open file, as another program would.
+void TakeLock(int fd, TLock lock) {
+    switch (lock) {
+    case TLock::WholeFileExclusive:
+    case TLock::WholeFileShared:
+        ASSERT_EQ(::flock(fd, lock == TLock::WholeFileShared ? LOCK_SH : LOCK_EX), 0);
+        break;
+    case TLock::RecordWrite:
+    case TLock::RecordRead: {
+        struct flock region {};
+        region.l_type = lock == TLock::RecordRead ? F_RDLCK : F_WRLCK;
+        region.l_whence = SEEK_SET;
+        region.l_start = 3;
+        region.l_len = 4;
+        ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &region), 0);
+        break;
+    }
+    }
+}
+
+class LockedByAnother : public FileWriterTest, public testing::WithParamInterface<TLockCase> {};
+
+TEST_P(LockedByAnother, WriterLocksStopTheSaveReaderLocksDoNot) {
+    const TLockCase& c = GetParam();
+    const std::string path = Folder / "table.txt";
+    WriteBytes(path, kOld);
+    const int other = ::open(path.c_str(), O_RDWR);
+    ASSERT_GE(other, 0);
+    TakeLock(other, c.Lock);
+
+    if (c.Stops) {
+        const EInOutError error = CaughtInOutError([&] { WriteFileContent(path, kTable); });
+        EXPECT_STREQ(error.what(), "I/O ｴﾗｰ (32)");
+        EXPECT_EQ(ReadBytes(path), kOld);
+        EXPECT_EQ(Folder.Names(), std::vector<std::string>{"table.txt"});
+    } else {
+        WriteFileContent(path, kTable);
+        EXPECT_EQ(ReadBytes(path), kTable);
+    }
+    ::close(other);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locks, LockedByAnother,
+    testing::Values(TLockCase{"WholeFileExclusive", TLock::WholeFileExclusive, true},
+                    TLockCase{"RecordWrite", TLock::RecordWrite, true},
+                    TLockCase{"WholeFileShared", TLock::WholeFileShared, false},
+                    TLockCase{"RecordRead", TLock::RecordRead, false}),
+    [](const auto& info) { return info.param.Name; });
 
 TEST_F(FileWriterTest, ShortAndInterruptedWritesStillWriteEverything) {
     std::string big;
