@@ -1,5 +1,5 @@
-#include "DeliveryFakes.h"
 #include "TestFolder.h"
+#include "tests/support/PortFakes.h"
 
 #include "delivery/ClipboardError.h"
 #include "delivery/Delivery.h"
@@ -28,6 +28,10 @@ const TShownMessage kCopied{TMessageKind::Information, "乱数表をクリップ
 
 class DeliveryTest : public testing::Test {
   protected:
+    void TearDown() override {
+        EXPECT_EQ(Messages.UnexpectedQuestions, std::vector<std::string>{});
+    }
+
     TTestFolder Folder;
     TScriptedMessageBox Messages;
     TScriptedSaveDialog Dialog;
@@ -207,7 +211,7 @@ TEST_F(DeliveryTest, FullDiskFailsAfterTheQuestionAndKeepsTheDevice) {
 
 TEST_F(DeliveryTest, ClipboardTakesTheTextUnchangedAndConfirms) {
     CopyTableToClipboard(kTable, Ports);
-    EXPECT_EQ(Clipboard.Text, kTable);
+    EXPECT_EQ(Clipboard.Texts, std::vector<std::string>{kTable});
     EXPECT_EQ(Messages.Shown, std::vector<TShownMessage>{kCopied});
 }
 

@@ -33,9 +33,9 @@ class TestMainForm : public QObject {
 
   private:
     TRandomSource random_;
-    TRecordingMessages messages_;
+    TScriptedMessageBox messages_;
     TScriptedSaveDialog saveDialog_;
-    TRecordingClipboard clipboard_;
+    TFakeClipboard clipboard_;
     TDeliveryPorts ports_{messages_, saveDialog_, clipboard_};
     std::unique_ptr<TForm1> form_;
 

@@ -15,9 +15,9 @@ class TestStartup : public QObject {
 
   private:
     TRandomSource random_;
-    TRecordingMessages messages_;
+    TScriptedMessageBox messages_;
     TScriptedSaveDialog saveDialog_;
-    TRecordingClipboard clipboard_;
+    TFakeClipboard clipboard_;
     TDeliveryPorts ports_{messages_, saveDialog_, clipboard_};
 
     static QString MemoText(TProgramWindows& windows) {

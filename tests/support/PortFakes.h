@@ -2,8 +2,6 @@
 
 #include "delivery/DeliveryPorts.h"
 
-#include <gtest/gtest.h>
-
 #include <deque>
 #include <optional>
 #include <ostream>
@@ -24,11 +22,14 @@ inline std::ostream& operator<<(std::ostream& out, const TShownMessage& message)
                << "\", buttons " << static_cast<int>(message.Buttons) << "}";
 }
 
-// Records every box; answers Yes/No questions from Answers in order.
+// Records every box; answers Yes/No questions from Answers in order. A
+// question with no answer left is recorded in UnexpectedQuestions and
+// answered No.
 class TScriptedMessageBox : public IMessageBox {
   public:
     std::deque<TMessageResult> Answers;
     std::vector<TShownMessage> Shown;
+    std::vector<std::string> UnexpectedQuestions;
 
     TMessageResult Show(TMessageKind kind, std::string_view text,
                         TMessageButtons buttons) override {
@@ -36,7 +37,7 @@ class TScriptedMessageBox : public IMessageBox {
         if (buttons == TMessageButtons::Ok)
             return TMessageResult::Ok;
         if (Answers.empty()) {
-            ADD_FAILURE() << "unexpected question: " << text;
+            UnexpectedQuestions.emplace_back(text);
             return TMessageResult::No;
         }
         const TMessageResult answer = Answers.front();
@@ -57,17 +58,17 @@ class TScriptedSaveDialog : public ISaveDialog {
     }
 };
 
-// Keeps the text it takes, or refuses it when Accepts is false.
+// Keeps every text it takes, or refuses them when Accepts is false.
 class TFakeClipboard : public IClipboard {
   public:
     bool Accepts = true;
-    std::optional<std::string> Text;
+    std::vector<std::string> Texts;
     int Calls = 0;
 
     bool SetText(std::string_view text) override {
         ++Calls;
         if (Accepts)
-            Text = std::string(text);
+            Texts.emplace_back(text);
         return Accepts;
     }
 };
