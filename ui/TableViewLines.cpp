@@ -1,5 +1,7 @@
 #include "TableViewLines.h"
 
+#include "engine/MemoryBudget.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -88,6 +90,8 @@ template <class TStarts> void TLineIndex::Scan(TStarts& starts) {
     const void* firstBreak = std::memchr(p, '\n', n);
     const std::size_t firstLength =
         firstBreak ? static_cast<const char*>(firstBreak) - p + 1 : n + 1;
+    // The index of a table of very short lines can outgrow the text itself.
+    RequireMemory((n / firstLength + 1) * sizeof(TOffset));
     starts.reserve(std::min(n / firstLength * 2 + 16, n / 2 + 2));
     starts.push_back(0);
 
