@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -119,6 +120,15 @@ class TestMainForm : public QObject {
         QVERIFY(Find<TTableView>("MemoTable")->TableText().Empty());
         ShowForm();
         QCOMPARE(QApplication::focusWidget(), Box("StrN"));
+    }
+
+    void firstShowIsCentredOnTheScreen() {
+        ShowForm();
+        const QPoint offset = form_->frameGeometry().center() -
+                              form_->screen()->availableGeometry().center();
+        // Within the part of the design frame a frameless platform leaves out.
+        QVERIFY2(offset.manhattanLength() <= DesignToScreen(24),
+                 qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
     }
 
     void inputMethodOffWhereTheFieldSaysSo() {
