@@ -2,6 +2,7 @@
 
 #include "CtrlsEx.h"
 #include "Fonts.h"
+#include "FormFrame.h"
 #include "TableView.h"
 #include "delivery/Delivery.h"
 #include "engine/CheckRequest.h"
@@ -28,12 +29,10 @@
 namespace zelbo {
 namespace {
 
-// The design's client area: the outer 620 x 420 less a 4-pixel frame, a
-// 19-pixel caption and the menu bar.
-constexpr int kClientWidth = 612;
-constexpr int kClientHeight = 374;
 constexpr int kOuterWidth = 620;
 constexpr int kOuterHeight = 420;
+// The design's menu bar; the controls get what the frame and it leave.
+constexpr int kDesignMenuHeight = 19;
 constexpr int kBevelHeight = 17;
 
 void Place(QWidget* widget, int left, int top, int width, int height) {
@@ -117,7 +116,9 @@ TForm1::TForm1(TIndexSource& random, TDeliveryPorts& ports, QWidget* parent)
     scroller->setWidgetResizable(true);
     auto* client = new TClientArea;
     client->setObjectName(QStringLiteral("ClientArea"));
-    client->setMinimumSize(DesignToScreen(kClientWidth), DesignToScreen(kClientHeight));
+    const QSize controlsArea =
+        ClientSizeForOuter(kOuterWidth, kOuterHeight) - QSize(0, DesignToScreen(kDesignMenuHeight));
+    client->setMinimumSize(controlsArea);
     scroller->setWidget(client);
     setCentralWidget(scroller);
 
@@ -126,12 +127,11 @@ TForm1::TForm1(TIndexSource& random, TDeliveryPorts& ports, QWidget* parent)
     CreateClientControls(client);
     SetTabOrder();
 
-    resize(DesignToScreen(kClientWidth),
-           DesignToScreen(kClientHeight) + menuBar()->sizeHint().height());
+    resize(controlsArea + QSize(0, menuBar()->sizeHint().height()));
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
-        move(area.center() -
-             QPoint(DesignToScreen(kOuterWidth) / 2, DesignToScreen(kOuterHeight) / 2));
+        const QSize outer = OuterSize(kOuterWidth, kOuterHeight);
+        move(area.center() - QPoint(outer.width() / 2, outer.height() / 2));
     }
 }
 
