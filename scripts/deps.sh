@@ -8,7 +8,7 @@ for need in "$@"; do
     case "$need" in
         build) packages+=(cmake g++ make pkg-config qt6-base-dev libgl-dev libssl-dev
                           libgtest-dev libgmock-dev libbenchmark-dev) ;;
-        run) packages+=(fonts-ipafont-gothic fonts-ipafont-mincho) ;;
+        run) packages+=(fonts-ipafont-gothic fonts-ipafont-mincho qt6-translations-l10n) ;;
         test) packages+=(fonts-ipafont-gothic desktop-file-utils) ;;
         *) echo "deps.sh: unknown need '$need'" >&2; exit 2 ;;
     esac

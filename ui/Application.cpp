@@ -1,5 +1,9 @@
 #include "Application.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
 namespace zelbo {
 
 TApplication::TApplication(int& argc, char** argv, IErrorBox& errorBox)
@@ -7,6 +11,12 @@ TApplication::TApplication(int& argc, char** argv, IErrorBox& errorBox)
     setApplicationName(QStringLiteral("zelbo"));
     setApplicationVersion(QStringLiteral("0.7.5.0"));
     setDesktopFileName(QStringLiteral("zelbo"));
+    // Qt's own dialogs, the save dialog among them, speak the user's language.
+    auto* qtTexts = new QTranslator(this);
+    if (qtTexts->load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        installTranslator(qtTexts);
+    }
 }
 
 QString TApplication::Title() {
