@@ -9,6 +9,7 @@
 #include "ui/readme.h"
 #include "ui/verform.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -124,8 +125,8 @@ class TestMainForm : public QObject {
 
     void firstShowIsCentredOnTheScreen() {
         ShowForm();
-        const QPoint offset = form_->frameGeometry().center() -
-                              form_->screen()->availableGeometry().center();
+        const QPoint offset =
+            form_->frameGeometry().center() - form_->screen()->availableGeometry().center();
         // Within the part of the design frame a frameless platform leaves out.
         QVERIFY2(offset.manhattanLength() <= DesignToScreen(24),
                  qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
@@ -190,9 +191,13 @@ class TestMainForm : public QObject {
         QVERIFY(scroller->verticalScrollBar()->maximum() > 0);
     }
 
-    void accessibleNamesFromLabels_data() {
+    void screenReaderNames_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("accessible");
+        QTest::newRow("captioned switch") << "StrN" << QStringLiteral("半角数字（0～9）");
+        QTest::newRow("symbol") << "Str7" << QStringLiteral("( )");
+        QTest::newRow("button") << "BtnMake" << QStringLiteral("作成");
+        QTest::newRow("radio item") << "OutputItem1" << QStringLiteral("クリップボード");
         QTest::newRow("blank switch") << "ColSpChk" << QStringLiteral("文字ごとに空白を挿入");
         QTest::newRow("blank field") << "EditColSpc" << QStringLiteral("文字ごとに空白を挿入");
         QTest::newRow("tab switch") << "ColTbChk" << QStringLiteral("文字ごとにタブを挿入");
@@ -200,14 +205,18 @@ class TestMainForm : public QObject {
         QTest::newRow("line switch") << "RowSpChk" << QStringLiteral("文字ごとに空白を挿入");
         QTest::newRow("columns") << "EditCol" << QStringLiteral("列");
         QTest::newRow("rows") << "EditRow" << QStringLiteral("行");
+        QTest::newRow("table view") << "MemoTable" << QStringLiteral("作成された乱数表");
     }
-    void accessibleNamesFromLabels() {
+    void screenReaderNames() {
         QFETCH(QString, name);
         QFETCH(QString, accessible);
         auto* widget = form_->findChild<QWidget*>(name);
         QVERIFY(widget);
-        QCOMPARE(widget->accessibleName(), accessible);
-        if (auto* box = qobject_cast<QCheckBox*>(widget)) {
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY(reader);
+        QCOMPARE(reader->text(QAccessible::Name), accessible);
+        // The name is for screen readers only; the window shows no caption.
+        if (auto* box = qobject_cast<QCheckBox*>(widget); box && name.endsWith("Chk")) {
             QVERIFY(box->text().isEmpty());
         }
     }
