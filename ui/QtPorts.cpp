@@ -1,6 +1,7 @@
 #include "QtPorts.h"
 
 #include "delivery/SaveDialogSettings.h"
+#include "engine/MemoryBudget.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -101,6 +102,8 @@ std::optional<std::string> TQtSaveDialog::Execute() {
 }
 
 bool TQtClipboard::SetText(std::string_view text) {
+    // The clipboard keeps a copy of its own, as large as the table.
+    RequireMemory(text.size());
     QClipboard* clipboard = QGuiApplication::clipboard();
     auto* data = new QMimeData;
     // The bytes go as they are; Qt converts them only when another program
