@@ -1,5 +1,6 @@
 #include "MakeTable.h"
 
+#include "LargeBlock.h"
 #include "MemoryBudget.h"
 #include "TableLayout.h"
 
@@ -10,7 +11,6 @@
 #include <limits>
 #include <new>
 #include <stdexcept>
-#include <sys/mman.h>
 
 namespace zelbo {
 
@@ -125,18 +125,11 @@ char* WriteLineBreak(char* out) {
     return out;
 }
 
-std::unique_ptr<char[]> AllocateText(std::uint64_t length) {
+TLargeBytes AllocateText(std::uint64_t length) {
     RequireMemory(length);
     if (length > std::numeric_limits<std::size_t>::max())
         throw std::bad_alloc();
-    std::unique_ptr<char[]> bytes(new char[length]);
-    // Huge pages cut the page faults of filling a large table 512-fold.
-    constexpr std::uintptr_t kPage = 4096;
-    const auto begin = (reinterpret_cast<std::uintptr_t>(bytes.get()) + kPage - 1) & ~(kPage - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(bytes.get()) + length) & ~(kPage - 1);
-    if (end > begin)
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-    return bytes;
+    return AllocateLargeBytes(static_cast<std::size_t>(length));
 }
 
 } // namespace
@@ -150,7 +143,7 @@ TTableText MakeTable(const TTableRequest& request, std::string_view pool, TIndex
         throw std::invalid_argument("MakeTable: the pool is empty");
     const TTableLayout layout = TTableLayout::From(request);
     const std::uint64_t length = layout.Length();
-    std::unique_ptr<char[]> bytes = AllocateText(length);
+    TLargeBytes bytes = AllocateText(length);
 
     random.Reseed();
     TCharFeed feed(random, pool, layout.Rows * layout.Cols);

@@ -30,20 +30,11 @@ struct TRandomSource::TState {
         Position = 0;
     }
 
-    // The next 16-bit word of the stream.
-    std::uint16_t Word16() {
-        if (Position + 2 > kBufferSize)
+    // The next word of the stream.
+    template <class W> W Take() {
+        if (Position + sizeof(W) > kBufferSize)
             Refill();
-        std::uint16_t word;
-        std::memcpy(&word, Buffer + Position, sizeof word);
-        Position += sizeof word;
-        return word;
-    }
-
-    std::uint32_t Word32() {
-        if (Position + 4 > kBufferSize)
-            Refill();
-        std::uint32_t word;
+        W word;
         std::memcpy(&word, Buffer + Position, sizeof word);
         Position += sizeof word;
         return word;
@@ -52,15 +43,13 @@ struct TRandomSource::TState {
 
 TRandomSource::TRandomSource() : TRandomSource(nullptr) {}
 
-TRandomSource::TRandomSource(const TSeed* fixedSeed) : state_(new TState) {
+TRandomSource::TRandomSource(const TSeed* fixedSeed) : state_(std::make_unique<TState>()) {
     if (fixedSeed != nullptr)
         state_->FixedSeed = *fixedSeed;
     Reseed();
 }
 
-TRandomSource::~TRandomSource() {
-    delete state_;
-}
+TRandomSource::~TRandomSource() = default;
 
 TRandomSource TRandomSource::WithFixedSeedForTesting(const TSeed& seed) {
     return TRandomSource(&seed);
@@ -79,7 +68,7 @@ void TRandomSource::Reseed() {
 std::uint32_t TRandomSource::Next(std::uint32_t n) {
     const TLemireMap<std::uint32_t> map(n);
     for (;;) {
-        if (const auto index = map.Map(state_->Word32()))
+        if (const auto index = map.Map(state_->Take<std::uint32_t>()))
             return *index;
     }
 }
@@ -103,7 +92,7 @@ void TRandomSource::Draw(std::string_view pool, char* out, std::size_t count) {
     }
     // The first index of a uniform pair is itself uniform.
     while (p < end) {
-        if (const auto first = drawer.First(state.Word16()))
+        if (const auto first = drawer.First(state.Take<std::uint16_t>()))
             *p++ = *first;
     }
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 namespace zelbo {
@@ -42,7 +43,7 @@ class TRandomSource final : public TIndexSource {
   private:
     struct TState;
     explicit TRandomSource(const TSeed* fixedSeed);
-    TState* state_;
+    std::unique_ptr<TState> state_;
 };
 
 } // namespace zelbo

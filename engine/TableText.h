@@ -11,7 +11,7 @@ namespace zelbo {
 class TTableText {
   public:
     TTableText() = default;
-    TTableText(std::unique_ptr<char[]> bytes, std::size_t size)
+    TTableText(std::shared_ptr<const char[]> bytes, std::size_t size)
         : bytes_(std::move(bytes)), size_(size) {}
     explicit TTableText(std::string_view text);
 

@@ -1,12 +1,12 @@
 #include "TableViewLines.h"
 
+#include "engine/LargeBlock.h"
 #include "engine/MemoryBudget.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
 #include <new>
-#include <sys/mman.h>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -27,47 +27,7 @@ std::size_t FindTab(std::string_view line, std::size_t pos, std::size_t within) 
     return found == std::string_view::npos ? found : pos + found;
 }
 
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
-
-std::size_t MappedSize(std::size_t bytes) {
-    return (bytes + kHugePage - 1) / kHugePage * kHugePage;
-}
-
 } // namespace
-
-void* AllocateLarge(std::size_t bytes) {
-    if (bytes < kHugePage) {
-        return ::operator new(bytes);
-    }
-    // Map one huge page more than needed and trim both ends so that the
-    // block starts on a huge-page boundary.
-    const std::size_t size = MappedSize(bytes);
-    void* mapped = ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE,
-                          MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED) {
-        throw std::bad_alloc();
-    }
-    char* base = static_cast<char*>(mapped);
-    char* block = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(base) + kHugePage - 1) /
-                                          kHugePage * kHugePage);
-    if (block != base) {
-        ::munmap(base, static_cast<std::size_t>(block - base));
-    }
-    const std::size_t tail = kHugePage - static_cast<std::size_t>(block - base);
-    if (tail != 0) {
-        ::munmap(block + size, tail);
-    }
-    ::madvise(block, size, MADV_HUGEPAGE);
-    return block;
-}
-
-void FreeLarge(void* block, std::size_t bytes) {
-    if (bytes < kHugePage) {
-        ::operator delete(block);
-    } else {
-        ::munmap(block, MappedSize(bytes));
-    }
-}
 
 TLineIndex::TLineIndex() : TLineIndex(std::string_view("", 0)) {}
 
@@ -248,6 +208,19 @@ void ExpandCells(std::string_view line, std::size_t firstCell, std::size_t count
         cells = tabEnd;
         pos = tab + 1;
     }
+}
+
+std::pair<std::size_t, std::size_t> RunAround(std::string_view text, std::size_t index) {
+    const bool separator = IsGroupSeparator(text[index]);
+    std::size_t from = index;
+    while (from > 0 && IsGroupSeparator(text[from - 1]) == separator) {
+        --from;
+    }
+    std::size_t to = index + 1;
+    while (to < text.size() && IsGroupSeparator(text[to]) == separator) {
+        ++to;
+    }
+    return {from, to};
 }
 
 } // namespace zelbo

@@ -1,29 +1,18 @@
 #pragma once
 
+#include "engine/LargeBlock.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zelbo {
 
 // Tab stops of the table view, in character cells.
 inline constexpr std::size_t kTabCells = 8;
-
-// Large blocks come from their own mapping with transparent huge pages
-// asked for: faulting in tens of MB of 4 KiB pages costs more than the scan.
-void* AllocateLarge(std::size_t bytes);
-void FreeLarge(void* block, std::size_t bytes);
-
-template <class T> struct THugePageAllocator {
-    using value_type = T;
-    THugePageAllocator() = default;
-    template <class U> THugePageAllocator(const THugePageAllocator<U>&) {}
-    T* allocate(std::size_t count) { return static_cast<T*>(AllocateLarge(count * sizeof(T))); }
-    void deallocate(T* block, std::size_t count) { FreeLarge(block, count * sizeof(T)); }
-    template <class U> bool operator==(const THugePageAllocator<U>&) const { return true; }
-};
 
 // Where the lines of a table text start, found in one pass over the bytes.
 // Lines end at LF (a CR before it is not part of the line); the last line ends
@@ -56,6 +45,15 @@ class TLineIndex {
     std::size_t maxCells_ = 0;
     bool hasTabs_ = false;
 };
+
+// Blanks, tabs and line breaks separate the groups of a table.
+inline bool IsGroupSeparator(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// The run around text[index] (index < text.size()) of bytes that are all
+// separators or all not: [first, second).
+std::pair<std::size_t, std::size_t> RunAround(std::string_view text, std::size_t index);
 
 // The cell where the byte at column starts, tabs expanded.
 std::size_t CellOfColumn(std::string_view line, std::size_t column);
