@@ -1,9 +1,7 @@
 #include "ErrorBox.h"
 
 #include "Application.h"
-
-#include <QMessageBox>
-#include <QPushButton>
+#include "QtPorts.h"
 
 namespace zelbo {
 
@@ -18,12 +16,8 @@ std::string DefaultErrorBoxText(std::string_view message) {
 }
 
 void TQtErrorBox::Show(std::string_view message) {
-    QMessageBox box(QMessageBox::Critical, TApplication::Title(),
-                    QString::fromStdString(DefaultErrorBoxText(message)), QMessageBox::NoButton);
-    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    box.setDefaultButton(ok);
-    box.setEscapeButton(ok);
-    box.exec();
+    ShowOkBox(QMessageBox::Critical, TApplication::Title(),
+              QString::fromStdString(DefaultErrorBoxText(message)));
 }
 
 } // namespace zelbo

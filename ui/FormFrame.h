@@ -2,7 +2,11 @@
 
 #include "ui/Fonts.h"
 
+#include <QGuiApplication>
+#include <QPoint>
+#include <QScreen>
 #include <QSize>
+#include <QWidget>
 
 namespace zelbo {
 
@@ -19,6 +23,18 @@ inline QSize ClientSizeForOuter(int outerWidth, int outerHeight) {
 // The outer size a design gives, in screen pixels.
 inline QSize OuterSize(int outerWidth, int outerHeight) {
     return {DesignToScreen(outerWidth), DesignToScreen(outerHeight)};
+}
+
+// Places window so that a frame of the design's outer size is centred on the
+// screen it is on.
+inline void CentreOnScreen(QWidget* window, int outerWidth, int outerHeight) {
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen) {
+        return;
+    }
+    const QSize outer = OuterSize(outerWidth, outerHeight);
+    window->move(screen->availableGeometry().center() -
+                 QPoint(outer.width() / 2, outer.height() / 2));
 }
 
 } // namespace zelbo

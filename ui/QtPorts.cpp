@@ -36,24 +36,25 @@ TKindLook LookOf(TMessageKind kind) {
     return {"", QMessageBox::NoIcon};
 }
 
-QString FilterEntry(const TFileFilter& filter) {
-    return FromUtf8(filter.Name);
-}
-
 } // namespace
+
+void ShowOkBox(QMessageBox::Icon icon, const QString& caption, const QString& text) {
+    QMessageBox box(icon, caption, text, QMessageBox::NoButton);
+    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+    box.exec();
+}
 
 TMessageResult TQtMessageBox::Show(TMessageKind kind, std::string_view text,
                                    TMessageButtons buttons) {
     const TKindLook look = LookOf(kind);
-    QMessageBox box(look.Icon, QString::fromUtf8(look.Caption), FromUtf8(text),
-                    QMessageBox::NoButton);
     if (buttons == TMessageButtons::Ok) {
-        QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-        box.setDefaultButton(ok);
-        box.setEscapeButton(ok);
-        box.exec();
+        ShowOkBox(look.Icon, QString::fromUtf8(look.Caption), FromUtf8(text));
         return TMessageResult::Ok;
     }
+    QMessageBox box(look.Icon, QString::fromUtf8(look.Caption), FromUtf8(text),
+                    QMessageBox::NoButton);
     QPushButton* yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
     box.setDefaultButton(yes);
@@ -71,7 +72,7 @@ TQtSaveDialog::TQtSaveDialog(QWidget* parent) : dialog_(std::make_unique<QFileDi
     dialog_->setDefaultSuffix(FromUtf8(settings.DefaultSuffix));
     QStringList filters;
     for (const TFileFilter& filter : settings.Filters) {
-        filters << FilterEntry(filter);
+        filters << FromUtf8(filter.Name);
     }
     dialog_->setNameFilters(filters);
     dialog_->selectNameFilter(filters.at(settings.InitialFilter));

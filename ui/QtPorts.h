@@ -6,10 +6,16 @@
 
 #include <memory>
 
+#include <QMessageBox>
+
 class QFileDialog;
 class QWidget;
 
 namespace zelbo {
+
+// A modal message box with one OK button, which is also the default and the
+// cancel button.
+void ShowOkBox(QMessageBox::Icon icon, const QString& caption, const QString& text);
 
 // The message boxes: captions "ｴﾗｰ", "情報", "確認", the matching icon, buttons
 // "OK" or "はい(&Y)" / "いいえ(&N)", centred on the screen.

@@ -55,7 +55,8 @@ struct TFileCloser {
 } // namespace
 
 QByteArray ReadTextLines(const QByteArray& fileBytes) {
-    const qsizetype end = fileBytes.contains(kCtrlZ) ? fileBytes.indexOf(kCtrlZ) : fileBytes.size();
+    const qsizetype stop = fileBytes.indexOf(kCtrlZ);
+    const qsizetype end = stop < 0 ? fileBytes.size() : stop;
     QByteArray text;
     text.reserve(end + end / 8 + 2);
     qsizetype lineStart = 0;

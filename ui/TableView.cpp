@@ -1,11 +1,10 @@
 #include "TableView.h"
 
+#include "QtPorts.h"
 #include "TableViewAccessible.h"
 
 #include <QAccessible>
-#include <QClipboard>
 #include <QContextMenuEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -22,10 +21,6 @@ namespace {
 
 // Blank space left of the first cell, as in an edit control.
 constexpr int kMargin = 2;
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
 
 int ToScrollValue(std::size_t value) {
     return static_cast<int>(std::min<std::size_t>(value, INT_MAX));
@@ -136,8 +131,7 @@ void TTableView::SelectAll() {
 void TTableView::Copy() {
     const std::string_view bytes = SelectedBytes();
     if (!bytes.empty()) {
-        QGuiApplication::clipboard()->setText(
-            QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size())));
+        TQtClipboard().SetText(bytes);
     }
 }
 
@@ -165,7 +159,7 @@ void TTableView::ScrollToOffset(std::size_t offset) {
     offset = ClampOffset(offset);
     const int line = ToScrollValue(lines_.LineOf(offset));
     QScrollBar* vertical = verticalScrollBar();
-    const int rows = std::max(1, viewport()->height() / lineHeight_);
+    const int rows = PageLines();
     if (line < vertical->value()) {
         vertical->setValue(line);
     } else if (line >= vertical->value() + rows) {
@@ -374,15 +368,7 @@ void TTableView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (column == bytes.size() || CellOfColumn(bytes, column) > cell) {
         column = std::max<std::size_t>(column, 1) - 1;
     }
-    const bool blank = IsBlank(bytes[column]);
-    std::size_t from = column;
-    while (from > 0 && IsBlank(bytes[from - 1]) == blank) {
-        --from;
-    }
-    std::size_t to = column + 1;
-    while (to < bytes.size() && IsBlank(bytes[to]) == blank) {
-        ++to;
-    }
+    const auto [from, to] = RunAround(bytes, column);
     MoveCaret(start + from, start + to, false);
     dragging_ = false;
 }
@@ -433,19 +419,18 @@ std::size_t TTableView::OffsetAtCell(std::size_t line, std::size_t cell) const {
 std::size_t TTableView::GroupBoundary(std::size_t offset, bool forward) const {
     // Word moves stop at group starts, crossing line breaks like one blank.
     const std::string_view text = text_.View();
-    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     if (forward) {
-        while (offset < text.size() && !isSpace(text[offset])) {
+        while (offset < text.size() && !IsGroupSeparator(text[offset])) {
             ++offset;
         }
-        while (offset < text.size() && isSpace(text[offset])) {
+        while (offset < text.size() && IsGroupSeparator(text[offset])) {
             ++offset;
         }
     } else {
-        while (offset > 0 && isSpace(text[offset - 1])) {
+        while (offset > 0 && IsGroupSeparator(text[offset - 1])) {
             --offset;
         }
-        while (offset > 0 && !isSpace(text[offset - 1])) {
+        while (offset > 0 && !IsGroupSeparator(text[offset - 1])) {
             --offset;
         }
     }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <tuple>
 
 namespace zelbo {
 
@@ -184,16 +185,7 @@ class TTableViewAccessible : public QAccessibleWidget, public QAccessibleTextInt
             if (offset >= text.size()) {
                 return false;
             }
-            auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-            const bool blank = space(text[offset]);
-            from = offset;
-            while (from > 0 && space(text[from - 1]) == blank) {
-                --from;
-            }
-            to = offset + 1;
-            while (to < text.size() && space(text[to]) == blank) {
-                ++to;
-            }
+            std::tie(from, to) = RunAround(text, offset);
             return true;
         }
         case QAccessible::SentenceBoundary:

@@ -16,14 +16,12 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QScrollArea>
 
 namespace zelbo {
@@ -128,11 +126,7 @@ TForm1::TForm1(TIndexSource& random, TDeliveryPorts& ports, QWidget* parent)
     SetTabOrder();
 
     resize(controlsArea + QSize(0, menuBar()->sizeHint().height()));
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        const QSize outer = OuterSize(kOuterWidth, kOuterHeight);
-        move(area.center() - QPoint(outer.width() / 2, outer.height() / 2));
-    }
+    CentreOnScreen(this, kOuterWidth, kOuterHeight);
 }
 
 TForm1::~TForm1() = default;

@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
-#include <QScreen>
 
 namespace zelbo {
 
@@ -65,9 +64,7 @@ TForm2::TForm2(QWidget* parent)
 void TForm2::showEvent(QShowEvent* event) {
     if (!placed_) {
         placed_ = true;
-        const QRect screenRect = screen()->geometry();
-        const QSize outer = OuterSize(239, 178);
-        move(screenRect.center() - QPoint(outer.width() / 2, outer.height() / 2));
+        CentreOnScreen(this, 239, 178);
     }
     QDialog::showEvent(event);
 }
