@@ -189,7 +189,7 @@ class TFixedPathDialog final : public ISaveDialog {
 
 class TNoClipboard final : public IClipboard {
   public:
-    bool SetText(std::string_view) override { return false; }
+    bool SetText(const TTableText&) override { return false; }
 };
 
 double PlainWriteMs(const std::string& path, std::string_view bytes) {
@@ -239,7 +239,8 @@ int main(int argc, char** argv) {
     TCancelledDialog cancelled;
     TNoClipboard noClipboard;
     TDeliveryPorts makePorts{makeMessages, cancelled, noClipboard};
-    TForm1 form(random, makePorts);
+    TQtErrorBox errorBox;
+    TForm1 form(random, makePorts, errorBox);
     form.show();
     if (!QTest::qWaitForWindowExposed(&form)) {
         std::fprintf(stderr, "the main window was not exposed\n");

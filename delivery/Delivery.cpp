@@ -1,7 +1,7 @@
-#include "Delivery.h"
+#include "delivery/Delivery.h"
 
-#include "ClipboardError.h"
-#include "FileWriter.h"
+#include "delivery/ClipboardError.h"
+#include "delivery/FileWriter.h"
 
 #include <sys/stat.h>
 
@@ -22,9 +22,10 @@ bool FileExists(const std::string& path) {
 
 } // namespace
 
-void DeliverTable(const TTableRequest& request, std::string_view tableText, TDeliveryPorts& ports) {
+void DeliverTable(const TTableRequest& request, const TTableText& tableText,
+                  TDeliveryPorts& ports) {
     if (request.Destination == 0)
-        SaveTableToFile(tableText, ports);
+        SaveTableToFile(tableText.View(), ports);
     else if (request.Destination == 1)
         CopyTableToClipboard(tableText, ports);
 }
@@ -41,7 +42,7 @@ void SaveTableToFile(std::string_view tableText, TDeliveryPorts& ports) {
     ports.Messages.Show(TMessageKind::Information, kSavedToFile, TMessageButtons::Ok);
 }
 
-void CopyTableToClipboard(std::string_view tableText, TDeliveryPorts& ports) {
+void CopyTableToClipboard(const TTableText& tableText, TDeliveryPorts& ports) {
     if (!ports.Clipboard.SetText(tableText))
         throw EClipboardError();
     ports.Messages.Show(TMessageKind::Information, kCopiedToClipboard, TMessageButtons::Ok);

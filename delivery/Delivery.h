@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeliveryPorts.h"
+#include "delivery/DeliveryPorts.h"
 #include "engine/TableRequest.h"
 
 #include <string_view>
@@ -10,9 +10,10 @@ namespace zelbo {
 // Hands the table to the destination the request names: 0 a file chosen in
 // the save dialog, 1 the clipboard, anything else nowhere. Platform failures
 // leave as exceptions (EInOutError, EClipboardError) and are not caught here.
-void DeliverTable(const TTableRequest& request, std::string_view tableText, TDeliveryPorts& ports);
+void DeliverTable(const TTableRequest& request, const TTableText& tableText,
+                  TDeliveryPorts& ports);
 
 void SaveTableToFile(std::string_view tableText, TDeliveryPorts& ports);
-void CopyTableToClipboard(std::string_view tableText, TDeliveryPorts& ports);
+void CopyTableToClipboard(const TTableText& tableText, TDeliveryPorts& ports);
 
 } // namespace zelbo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/TableText.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,7 +35,8 @@ class IClipboard {
   public:
     virtual ~IClipboard() = default;
     // Places text as plain text; false when the clipboard did not take it.
-    virtual bool SetText(std::string_view text) = 0;
+    // The clipboard may keep the shared bytes instead of copying them.
+    virtual bool SetText(const TTableText& text) = 0;
 };
 
 // Everything delivery talks to.

@@ -1,7 +1,7 @@
-#include "FileWriter.h"
+#include "delivery/FileWriter.h"
 
-#include "InOutError.h"
-#include "PathParts.h"
+#include "delivery/InOutError.h"
+#include "delivery/PathParts.h"
 
 #include <cerrno>
 #include <cstdint>

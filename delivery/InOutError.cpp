@@ -1,6 +1,6 @@
-#include "InOutError.h"
+#include "delivery/InOutError.h"
 
-#include "PathParts.h"
+#include "delivery/PathParts.h"
 
 #include <cerrno>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
-#include "CheckRequest.h"
+#include "engine/CheckRequest.h"
 
-#include "IntConversion.h"
+#include "engine/IntConversion.h"
 
 namespace zelbo {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TableRequest.h"
+#include "engine/TableRequest.h"
 
 #include <optional>
 #include <string>

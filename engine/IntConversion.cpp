@@ -1,4 +1,4 @@
-#include "IntConversion.h"
+#include "engine/IntConversion.h"
 
 namespace zelbo {
 

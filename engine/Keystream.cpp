@@ -1,4 +1,4 @@
-#include "Keystream.h"
+#include "engine/Keystream.h"
 
 #include <openssl/evp.h>
 

@@ -1,8 +1,8 @@
-#include "MakeTable.h"
+#include "engine/MakeTable.h"
 
-#include "LargeBlock.h"
-#include "MemoryBudget.h"
-#include "TableLayout.h"
+#include "engine/LargeBlock.h"
+#include "engine/MemoryBudget.h"
+#include "engine/TableLayout.h"
 
 #include <algorithm>
 #include <array>
@@ -25,7 +25,7 @@ class TCharFeed {
     // Readable bytes after the last character, for fixed-size copies.
     static constexpr std::size_t kSlack = 16;
 
-    TCharFeed(TIndexSource& random, std::string_view pool, std::uint64_t total)
+    TCharFeed(IIndexSource& random, std::string_view pool, std::uint64_t total)
         : random_(random), pool_(pool), undrawn_(total) {}
 
     // The next 1 to wanted characters (wanted >= 1), as many as are ready.
@@ -48,7 +48,7 @@ class TCharFeed {
         end_ = next_ + batch;
     }
 
-    TIndexSource& random_;
+    IIndexSource& random_;
     std::string_view pool_;
     std::uint64_t undrawn_;
     std::array<char, kScratchSize + kSlack> scratch_{};
@@ -138,7 +138,7 @@ std::uint64_t TableLength(const TTableRequest& request) {
     return TTableLayout::From(request).Length();
 }
 
-TTableText MakeTable(const TTableRequest& request, std::string_view pool, TIndexSource& random) {
+TTableText MakeTable(const TTableRequest& request, std::string_view pool, IIndexSource& random) {
     if (pool.empty())
         throw std::invalid_argument("MakeTable: the pool is empty");
     const TTableLayout layout = TTableLayout::From(request);

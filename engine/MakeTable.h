@@ -1,8 +1,8 @@
 #pragma once
 
-#include "RandomSource.h"
-#include "TableRequest.h"
-#include "TableText.h"
+#include "engine/RandomSource.h"
+#include "engine/TableRequest.h"
+#include "engine/TableText.h"
 
 #include <cstdint>
 #include <string_view>
@@ -17,6 +17,6 @@ std::uint64_t TableLength(const TTableRequest& request);
 // Reseeds random and builds the table text of an accepted request. Throws
 // std::bad_alloc, before allocating, when the table cannot fit in the memory
 // this machine has.
-TTableText MakeTable(const TTableRequest& request, std::string_view pool, TIndexSource& random);
+TTableText MakeTable(const TTableRequest& request, std::string_view pool, IIndexSource& random);
 
 } // namespace zelbo

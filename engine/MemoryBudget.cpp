@@ -1,4 +1,4 @@
-#include "MemoryBudget.h"
+#include "engine/MemoryBudget.h"
 
 #include <algorithm>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "PairDraw.h"
+#include "engine/PairDraw.h"
 
 #include <immintrin.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UniformMap.h"
+#include "engine/UniformMap.h"
 
 #include <cstddef>
 #include <cstdint>

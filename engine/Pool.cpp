@@ -1,6 +1,6 @@
-#include "Pool.h"
+#include "engine/Pool.h"
 
-#include "SymbolTable.h"
+#include "engine/SymbolTable.h"
 
 namespace zelbo {
 

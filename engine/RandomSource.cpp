@@ -1,8 +1,8 @@
-#include "RandomSource.h"
+#include "engine/RandomSource.h"
 
-#include "Keystream.h"
-#include "PairDraw.h"
-#include "UniformMap.h"
+#include "engine/Keystream.h"
+#include "engine/PairDraw.h"
+#include "engine/UniformMap.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,7 +11,7 @@
 
 namespace zelbo {
 
-void TIndexSource::Draw(std::string_view pool, char* out, std::size_t count) {
+void IIndexSource::Draw(std::string_view pool, char* out, std::size_t count) {
     const auto n = static_cast<std::uint32_t>(pool.size());
     for (std::size_t i = 0; i < count; ++i)
         out[i] = pool[Next(n)];

@@ -10,9 +10,9 @@ namespace zelbo {
 
 // Where a table's characters come from. Every index is uniform and drawn once
 // per character; a scripted source in tests implements it to fix the bytes.
-class TIndexSource {
+class IIndexSource {
   public:
-    virtual ~TIndexSource() = default;
+    virtual ~IIndexSource() = default;
     // Starts a fresh stream; called once at the start of every table.
     virtual void Reseed() = 0;
     // A uniform integer k with 0 <= k < n (n >= 1).
@@ -24,7 +24,7 @@ class TIndexSource {
 
 // The program's source: an AES-256-CTR keystream keyed by operating-system
 // entropy mixed with the clock at every Reseed.
-class TRandomSource final : public TIndexSource {
+class TRandomSource final : public IIndexSource {
   public:
     using TSeed = std::array<std::uint8_t, 32>;
 

@@ -1,4 +1,4 @@
-#include "SymbolTable.h"
+#include "engine/SymbolTable.h"
 
 namespace zelbo {
 

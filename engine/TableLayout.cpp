@@ -1,6 +1,6 @@
-#include "TableLayout.h"
+#include "engine/TableLayout.h"
 
-#include "IntConversion.h"
+#include "engine/IntConversion.h"
 
 #include <new>
 #include <stdexcept>

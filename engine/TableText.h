@@ -19,6 +19,8 @@ class TTableText {
     std::size_t Size() const { return size_; }
     bool Empty() const { return size_ == 0; }
     std::string_view View() const { return {Data(), size_}; }
+    // Bytes [offset, offset + size) of this text, sharing its buffer.
+    TTableText Slice(std::size_t offset, std::size_t size) const;
 
   private:
     std::shared_ptr<const char[]> bytes_;

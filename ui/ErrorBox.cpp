@@ -1,7 +1,7 @@
-#include "ErrorBox.h"
+#include "ui/ErrorBox.h"
 
-#include "Application.h"
-#include "QtPorts.h"
+#include "ui/Application.h"
+#include "ui/QtPorts.h"
 
 namespace zelbo {
 

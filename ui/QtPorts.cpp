@@ -1,4 +1,4 @@
-#include "QtPorts.h"
+#include "ui/QtPorts.h"
 
 #include "delivery/SaveDialogSettings.h"
 #include "engine/MemoryBudget.h"
@@ -102,15 +102,15 @@ std::optional<std::string> TQtSaveDialog::Execute() {
     return QFile::encodeName(lastPath_).toStdString();
 }
 
-bool TQtClipboard::SetText(std::string_view text) {
+bool TQtClipboard::SetText(const TTableText& text) {
     // The clipboard keeps a copy of its own, as large as the table.
-    RequireMemory(text.size());
+    RequireMemory(text.Size());
     QClipboard* clipboard = QGuiApplication::clipboard();
     auto* data = new QMimeData;
     // The bytes go as they are; Qt converts them only when another program
     // asks for the text.
     data->setData(QStringLiteral("text/plain"),
-                  QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+                  QByteArray(text.Data(), static_cast<qsizetype>(text.Size())));
     clipboard->setMimeData(data, QClipboard::Clipboard);
     // The clipboard keeps our data only when it could take ownership.
     return clipboard->mimeData(QClipboard::Clipboard) == data;

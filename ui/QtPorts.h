@@ -45,7 +45,7 @@ class TQtSaveDialog final : public ISaveDialog {
 // The system clipboard (not the X11 primary selection), plain text.
 class TQtClipboard final : public IClipboard {
   public:
-    bool SetText(std::string_view text) override;
+    bool SetText(const TTableText& text) override;
 };
 
 } // namespace zelbo

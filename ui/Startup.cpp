@@ -1,14 +1,14 @@
-#include "Startup.h"
+#include "ui/Startup.h"
 
-#include "AppIcon.h"
-#include "Application.h"
-#include "QtPorts.h"
+#include "ui/AppIcon.h"
+#include "ui/Application.h"
+#include "ui/QtPorts.h"
 
 namespace zelbo {
 
-TProgramWindows::TProgramWindows(TIndexSource& random, TDeliveryPorts& ports, IErrorBox& errorBox,
+TProgramWindows::TProgramWindows(IIndexSource& random, TDeliveryPorts& ports, IErrorBox& errorBox,
                                  const QString& programFolder)
-    : Form1(random, ports), Form2(&Form1), Form3(&Form1) {
+    : Form1(random, ports, errorBox), Form2(&Form1), Form3(&Form1) {
     RunGuarded(
         [&] {
             Form3.FormCreate(programFolder);

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "ErrorBox.h"
 #include "delivery/DeliveryPorts.h"
 #include "engine/RandomSource.h"
-#include "mainform.h"
-#include "readme.h"
-#include "verform.h"
+#include "ui/ErrorBox.h"
+#include "ui/mainform.h"
+#include "ui/readme.h"
+#include "ui/verform.h"
 
 #include <QString>
 
@@ -16,7 +16,7 @@ namespace zelbo {
 // programFolder at once. A failure to read it is shown in errorBox before the
 // main window appears; the program then runs without it.
 struct TProgramWindows {
-    TProgramWindows(TIndexSource& random, TDeliveryPorts& ports, IErrorBox& errorBox,
+    TProgramWindows(IIndexSource& random, TDeliveryPorts& ports, IErrorBox& errorBox,
                     const QString& programFolder);
 
     TForm1 Form1;

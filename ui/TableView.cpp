@@ -1,7 +1,7 @@
-#include "TableView.h"
+#include "ui/TableView.h"
 
-#include "QtPorts.h"
-#include "TableViewAccessible.h"
+#include "ui/QtPorts.h"
+#include "ui/TableViewAccessible.h"
 
 #include <QAccessible>
 #include <QContextMenuEvent>
@@ -128,10 +128,14 @@ void TTableView::SelectAll() {
     MoveCaret(0, text_.Size(), false);
 }
 
+void TTableView::AttachPorts(IClipboard& clipboard, IErrorBox& errorBox) {
+    clipboard_ = &clipboard;
+    errorBox_ = &errorBox;
+}
+
 void TTableView::Copy() {
-    const std::string_view bytes = SelectedBytes();
-    if (!bytes.empty()) {
-        TQtClipboard().SetText(bytes);
+    if (clipboard_ != nullptr && SelectionStart() != SelectionEnd()) {
+        clipboard_->SetText(text_.Slice(SelectionStart(), SelectionEnd() - SelectionStart()));
     }
 }
 

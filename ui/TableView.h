@@ -1,6 +1,8 @@
 #pragma once
 
+#include "delivery/DeliveryPorts.h"
 #include "engine/TableText.h"
+#include "ui/ErrorBox.h"
 #include "ui/TableViewLines.h"
 
 #include <QAbstractScrollArea>
@@ -59,7 +61,10 @@ class TTableView : public QAbstractScrollArea {
     // text or the line. The caret is scrolled into view.
     void SetSelection(std::size_t anchor, std::size_t caret);
     void SelectAll();
-    // Puts the selected bytes on the clipboard as plain text.
+    // Where Copy puts the selection and where its failures are shown.
+    void AttachPorts(IClipboard& clipboard, IErrorBox& errorBox);
+    // Puts the selected bytes on the clipboard as plain text; does nothing
+    // before AttachPorts.
     void Copy();
 
     // Viewport rectangle of the cell at offset, and the caret offset nearest
@@ -99,6 +104,8 @@ class TTableView : public QAbstractScrollArea {
     void UpdateMetrics();
     void UpdateScrollBars();
 
+    IClipboard* clipboard_ = nullptr;
+    IErrorBox* errorBox_ = nullptr;
     TTableText text_;
     TLineIndex lines_;
     std::size_t maxTextSize_ = kDefaultMaxTextSize;

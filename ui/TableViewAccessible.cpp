@@ -1,6 +1,6 @@
-#include "TableViewAccessible.h"
+#include "ui/TableViewAccessible.h"
 
-#include "TableView.h"
+#include "ui/TableView.h"
 
 #include <QAccessibleWidget>
 

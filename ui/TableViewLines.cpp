@@ -1,4 +1,4 @@
-#include "TableViewLines.h"
+#include "ui/TableViewLines.h"
 
 #include "engine/LargeBlock.h"
 #include "engine/MemoryBudget.h"

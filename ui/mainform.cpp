@@ -1,16 +1,16 @@
-#include "mainform.h"
+#include "ui/mainform.h"
 
-#include "CtrlsEx.h"
-#include "Fonts.h"
-#include "FormFrame.h"
-#include "TableView.h"
 #include "delivery/Delivery.h"
 #include "engine/CheckRequest.h"
 #include "engine/MakeTable.h"
 #include "engine/Pool.h"
 #include "engine/SymbolTable.h"
-#include "readme.h"
-#include "verform.h"
+#include "ui/CtrlsEx.h"
+#include "ui/Fonts.h"
+#include "ui/FormFrame.h"
+#include "ui/TableView.h"
+#include "ui/readme.h"
+#include "ui/verform.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -100,8 +100,8 @@ TEditEx* MakeNumberField(QWidget* parent, const char* name, const QString& text,
 
 } // namespace
 
-TForm1::TForm1(TIndexSource& random, TDeliveryPorts& ports, QWidget* parent)
-    : QMainWindow(parent), random_(random), ports_(ports) {
+TForm1::TForm1(IIndexSource& random, TDeliveryPorts& ports, IErrorBox& errorBox, QWidget* parent)
+    : QMainWindow(parent), random_(random), ports_(ports), errorBox_(errorBox) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("乱数表作成"));
     setFont(ProportionalFont(12));
@@ -191,6 +191,7 @@ void TForm1::CreateClientControls(QWidget* client) {
     MemoTable->setFont(FixedPitchFont(12));
     Place(MemoTable, 432, 24, 177, 313);
     MemoTable->setAccessibleName(Label7->text());
+    MemoTable->AttachPorts(ports_.Clipboard, errorBox_);
     Label7->setBuddy(MemoTable);
 
     connect(BtnMake, &QPushButton::clicked, this, &TForm1::BtnMakeClick);
@@ -405,7 +406,7 @@ void TForm1::BtnMakeClick() {
     }
     const TTableText table = MakeTable(request, pool, random_);
     MemoTable->SetTableText(table);
-    DeliverTable(request, table.View(), ports_);
+    DeliverTable(request, table, ports_);
 }
 
 void TForm1::BtnCloseClick() {

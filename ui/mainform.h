@@ -3,6 +3,7 @@
 #include "delivery/DeliveryPorts.h"
 #include "engine/RandomSource.h"
 #include "engine/TableRequest.h"
+#include "ui/ErrorBox.h"
 
 #include <QMainWindow>
 
@@ -30,7 +31,8 @@ class TTableView;
 class TForm1 : public QMainWindow {
     Q_OBJECT
   public:
-    TForm1(TIndexSource& random, TDeliveryPorts& ports, QWidget* parent = nullptr);
+    TForm1(IIndexSource& random, TDeliveryPorts& ports, IErrorBox& errorBox,
+           QWidget* parent = nullptr);
     ~TForm1() override;
 
     // The Help menu's windows, created after the main window.
@@ -74,8 +76,9 @@ class TForm1 : public QMainWindow {
     void UpdateColumnSeparators();
     static void SelectAllOnEnter(TEditEx* field);
 
-    TIndexSource& random_;
+    IIndexSource& random_;
     TDeliveryPorts& ports_;
+    IErrorBox& errorBox_;
     TForm2* about_ = nullptr;
     TForm3* readMe_ = nullptr;
     bool shownOnce_ = false;

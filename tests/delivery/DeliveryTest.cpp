@@ -1,4 +1,4 @@
-#include "TestFolder.h"
+#include "tests/delivery/TestFolder.h"
 #include "tests/support/PortFakes.h"
 
 #include "delivery/ClipboardError.h"
@@ -54,7 +54,7 @@ class DeliverTableRoute : public DeliveryTest, public testing::WithParamInterfac
 TEST_P(DeliverTableRoute, GoesOnlyWhereTheDestinationSays) {
     TTableRequest request;
     request.Destination = GetParam().Destination;
-    DeliverTable(request, kTable, Ports);
+    DeliverTable(request, TTableText(kTable), Ports);
     EXPECT_EQ(Dialog.Executions, GetParam().DialogExecutions);
     EXPECT_EQ(Clipboard.Calls, GetParam().ClipboardCalls);
     // The dialog is cancelled, so only the clipboard may confirm.
@@ -210,7 +210,7 @@ TEST_F(DeliveryTest, FullDiskFailsAfterTheQuestionAndKeepsTheDevice) {
 }
 
 TEST_F(DeliveryTest, ClipboardTakesTheTextUnchangedAndConfirms) {
-    CopyTableToClipboard(kTable, Ports);
+    CopyTableToClipboard(TTableText(kTable), Ports);
     EXPECT_EQ(Clipboard.Texts, std::vector<std::string>{kTable});
     EXPECT_EQ(Messages.Shown, std::vector<TShownMessage>{kCopied});
 }
@@ -218,7 +218,7 @@ TEST_F(DeliveryTest, ClipboardTakesTheTextUnchangedAndConfirms) {
 TEST_F(DeliveryTest, RefusingClipboardThrowsAndShowsNoSuccess) {
     Clipboard.Accepts = false;
     try {
-        CopyTableToClipboard(kTable, Ports);
+        CopyTableToClipboard(TTableText(kTable), Ports);
         FAIL() << "no EClipboardError thrown";
     } catch (const EClipboardError& error) {
         EXPECT_STREQ(error.what(), "クリップボードを開けません");

@@ -1,4 +1,4 @@
-#include "TestFolder.h"
+#include "tests/delivery/TestFolder.h"
 
 #include "delivery/InOutError.h"
 

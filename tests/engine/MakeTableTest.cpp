@@ -1,4 +1,4 @@
-#include "ScriptedSource.h"
+#include "tests/engine/ScriptedSource.h"
 
 #include "engine/MakeTable.h"
 #include "engine/MemoryBudget.h"

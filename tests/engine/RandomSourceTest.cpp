@@ -1,5 +1,5 @@
-#include "engine/RandomSource.h"
 #include "engine/MakeTable.h"
+#include "engine/RandomSource.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ namespace {
 const std::string kPool = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
                           "!\"#$%'()*+,-./:;<>?@[]^_{}|\\";
 
-std::string Drawn(TIndexSource& source, std::size_t count, std::string_view pool = kPool) {
+std::string Drawn(IIndexSource& source, std::size_t count, std::string_view pool = kPool) {
     std::string out(count, '\0');
     source.Draw(pool, out.data(), count);
     return out;

@@ -1,5 +1,5 @@
-#include "engine/UniformMap.h"
 #include "engine/PairDraw.h"
+#include "engine/UniformMap.h"
 
 #include <gtest/gtest.h>
 

@@ -65,10 +65,10 @@ class TFakeClipboard : public IClipboard {
     std::vector<std::string> Texts;
     int Calls = 0;
 
-    bool SetText(std::string_view text) override {
+    bool SetText(const TTableText& text) override {
         ++Calls;
         if (Accepts)
-            Texts.emplace_back(text);
+            Texts.emplace_back(text.View());
         return Accepts;
     }
 };

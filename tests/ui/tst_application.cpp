@@ -1,4 +1,4 @@
-#include "UiFakes.h"
+#include "tests/ui/UiFakes.h"
 
 #include "ui/Application.h"
 

@@ -1,5 +1,5 @@
-#include "ModalHelper.h"
-#include "UiFakes.h"
+#include "tests/ui/ModalHelper.h"
+#include "tests/ui/UiFakes.h"
 
 #include "engine/RandomSource.h"
 #include "ui/CtrlsEx.h"
@@ -39,6 +39,7 @@ class TestMainForm : public QObject {
     TScriptedSaveDialog saveDialog_;
     TFakeClipboard clipboard_;
     TDeliveryPorts ports_{messages_, saveDialog_, clipboard_};
+    TRecordingErrorBox errorBox_;
     std::unique_ptr<TForm1> form_;
 
     template <class T = QWidget> T* Find(const char* name) {
@@ -65,7 +66,8 @@ class TestMainForm : public QObject {
         messages_ = {};
         saveDialog_ = {};
         clipboard_ = {};
-        form_ = std::make_unique<TForm1>(random_, ports_);
+        errorBox_ = {};
+        form_ = std::make_unique<TForm1>(random_, ports_, errorBox_);
     }
     void cleanup() { form_.reset(); }
 

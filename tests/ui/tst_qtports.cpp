@@ -1,4 +1,4 @@
-#include "ModalHelper.h"
+#include "tests/ui/ModalHelper.h"
 
 #include "ui/ErrorBox.h"
 #include "ui/QtPorts.h"
@@ -176,7 +176,7 @@ class TestQtPorts : public QObject {
 
     void clipboardTakesThePlainTextUnchanged() {
         TQtClipboard clipboard;
-        QVERIFY(clipboard.SetText("ab12\r\n#$%&"));
+        QVERIFY(clipboard.SetText(TTableText("ab12\r\n#$%&")));
         QCOMPARE(QGuiApplication::clipboard()->text(QClipboard::Clipboard),
                  QStringLiteral("ab12\r\n#$%&"));
     }

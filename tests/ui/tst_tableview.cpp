@@ -1,3 +1,5 @@
+#include "tests/ui/UiFakes.h"
+#include "ui/QtPorts.h"
 #include "ui/TableView.h"
 #include "ui/TableViewLines.h"
 
@@ -78,10 +80,13 @@ class TestTableView : public QObject {
 
   private:
     TTableView* view_ = nullptr;
+    zelbo::TQtClipboard clipboard_;
+    zelbo::test::TRecordingErrorBox errorBox_;
 };
 
 void TestTableView::init() {
     view_ = new TTableView;
+    view_->AttachPorts(clipboard_, errorBox_);
     view_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     view_->resize(320, 200);
     view_->show();
