@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/LargeBlock.h"
+#include "engine/Separators.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -45,11 +46,6 @@ class TLineIndex {
     std::size_t maxCells_ = 0;
     bool hasTabs_ = false;
 };
-
-// Blanks, tabs and line breaks separate the groups of a table.
-inline bool IsGroupSeparator(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
 
 // The run around text[index] (index < text.size()) of bytes that are all
 // separators or all not: [first, second).
