@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build-bench-engine
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DZELBO_BUILD_TESTS=OFF >/dev/null
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DZELBO_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" --target engine_bench -j2 >/dev/null
 csv=$(mktemp)
 trap 'rm -f "$csv"' EXIT

@@ -1,5 +1,7 @@
 #include "ui/Application.h"
 
+#include "version/Version.h"
+
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -9,8 +11,8 @@ namespace zelbo {
 TApplication::TApplication(int& argc, char** argv, IErrorBox& errorBox)
     : QApplication(argc, argv), errorBox_(errorBox) {
     setApplicationName(QStringLiteral("zelbo"));
-    setApplicationVersion(QStringLiteral("0.7.5.0"));
-    setDesktopFileName(QStringLiteral("zelbo"));
+    setApplicationVersion(QLatin1String(version::kFileVersion));
+    setDesktopFileName(QLatin1String(version::kAppId));
     // Qt's own dialogs, the save dialog among them, speak the user's language.
     auto* qtTexts = new QTranslator(this);
     if (qtTexts->load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),

@@ -3,6 +3,7 @@
 #include "ui/AppIcon.h"
 #include "ui/Fonts.h"
 #include "ui/FormFrame.h"
+#include "version/Version.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -48,7 +49,9 @@ TForm2::TForm2(QWidget* parent)
     image1_->adjustSize();
 
     label1_ = MakeLabel(this, "Label1", QStringLiteral("ZELbo"), 80, 24, 29, kNavy);
-    label2_ = MakeLabel(this, "Label2", QStringLiteral("version 0.75"), 80, 56, 16, kNavy);
+    label2_ = MakeLabel(this, "Label2",
+                        QStringLiteral("version ") + QLatin1String(version::kShortVersion), 80, 56,
+                        16, kNavy);
     label3_ = MakeLabel(this, "Label3", QStringLiteral("Copyright (C) ZELBO developers"), 24, 88,
                         12, kTeal);
 

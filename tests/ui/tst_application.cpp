@@ -1,6 +1,7 @@
 #include "tests/ui/UiFakes.h"
 
 #include "ui/Application.h"
+#include "version/Version.h"
 
 #include <QTest>
 
@@ -68,7 +69,8 @@ class TestApplication : public QObject {
 
     void identity() {
         QCOMPARE(TApplication::Title(), QStringLiteral("乱数表作成"));
-        QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral("0.7.5.0"));
+        QCOMPARE(QCoreApplication::applicationVersion(), QLatin1String(version::kFileVersion));
+        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("io.github.zelbo.Zelbo"));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "ui/verform.h"
+#include "version/Version.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -34,7 +35,10 @@ void TestVerForm::layout() {
     QVERIFY(image);
     QCOMPARE(image->pixmap().size(), QSize(32, 32));
     QCOMPARE(form.findChild<QLabel*>("Label1")->text(), QString("ZELbo"));
-    QCOMPARE(form.findChild<QLabel*>("Label2")->text(), QString("version 0.75"));
+    // Major, then minor and patch digits: 1.2.3 reads 1.23.
+    const QStringList parts = QString::fromLatin1(zelbo::version::kFileVersion).split('.');
+    QCOMPARE(form.findChild<QLabel*>("Label2")->text(),
+             QString("version %1.%2%3").arg(parts[0], parts[1], parts[2]));
     QVERIFY(!form.findChild<QLabel*>("Label3")->text().isEmpty());
 
     auto* button = form.findChild<QPushButton*>("Button1");
