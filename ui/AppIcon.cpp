@@ -1,25 +1,25 @@
 #include "ui/AppIcon.h"
 
-#include <QString>
+#include "version/Version.h"
 
-// The resources live in a static library; without this call the linker drops them.
-static void InitZelboResources() {
-    static const bool registered = [] {
-        Q_INIT_RESOURCE(zelbo);
-        return true;
-    }();
-    static_cast<void>(registered);
-}
+#include <QDir>
+#include <QString>
 
 namespace zelbo {
 
 QPixmap ApplicationIconPixmap() {
-    InitZelboResources();
     return QPixmap(QStringLiteral(":/zelbo/zelbo.png"));
 }
 
 QIcon ApplicationIcon() {
-    return QIcon(ApplicationIconPixmap());
+    // Whatever sizes the build put into the resources, one folder each.
+    const QDir hicolor(QStringLiteral(":/zelbo/icons/hicolor"));
+    const QString file = QStringLiteral("apps/%1.png").arg(QLatin1String(version::kAppId));
+    QIcon icon;
+    for (const QString& size : hicolor.entryList(QDir::Dirs)) {
+        icon.addFile(hicolor.filePath(size + QLatin1Char('/') + file));
+    }
+    return icon;
 }
 
 } // namespace zelbo

@@ -5,11 +5,11 @@
 
 namespace zelbo {
 
-// The program's 32 x 32, 16-colour icon, from the resources linked into the
-// ui library.
+// The 32 x 32, 16-colour design image the About box shows.
 QPixmap ApplicationIconPixmap();
 
-// The same image as a window icon.
+// The window icon: every hicolor size of the design, so high-DPI screens and
+// task bars pick a sharp one.
 QIcon ApplicationIcon();
 
 } // namespace zelbo
