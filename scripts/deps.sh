@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # Installs the Debian packages zelbo needs, only those that are missing.
 # Usage: deps.sh build|run|test ...
+#   build  what compiling the program needs
+#   run    what running it needs (fonts, Qt's translations)
+#   test   what building and running the tests and benchmarks adds
 set -euo pipefail
 
 packages=()
 for need in "$@"; do
     case "$need" in
-        build) packages+=(cmake g++ make pkg-config qt6-base-dev libgl-dev libssl-dev
-                          libgtest-dev libgmock-dev libbenchmark-dev) ;;
+        build) packages+=(cmake g++ make qt6-base-dev libgl-dev libssl-dev) ;;
         run) packages+=(fonts-ipafont-gothic fonts-ipafont-mincho qt6-translations-l10n) ;;
-        test) packages+=(fonts-ipafont-gothic desktop-file-utils) ;;
-        *) echo "deps.sh: unknown need '$need'" >&2; exit 2 ;;
+        test) packages+=(libgtest-dev libgmock-dev libbenchmark-dev fonts-ipafont-gothic
+                         desktop-file-utils appstream groff-base) ;;
+        *) echo "deps.sh: unknown need '$need' (build, run or test)" >&2; exit 2 ;;
     esac
 done
 
@@ -22,9 +25,20 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "Installing: ${missing[*]}"
 sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+        cat >&2 <<MSG
+deps.sh: these Debian packages are missing, and installing them needs root,
+but sudo is not installed. Install them as root, then run this command again:
+    apt-get install ${missing[*]}
+MSG
+        exit 1
+    fi
+    sudo=(sudo)
+fi
+
+echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -qq
 "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
