@@ -1,121 +1,22 @@
 #include "delivery/FileWriter.h"
 
+#include "delivery/Descriptor.h"
 #include "delivery/InOutError.h"
+#include "delivery/KeptMetadata.h"
 #include "delivery/PathParts.h"
 
 #include <cerrno>
-#include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
 #include <random>
 #include <sys/file.h>
-#include <sys/stat.h>
-#include <utility>
-#include <vector>
+#include <sys/statvfs.h>
 
 namespace zelbo {
 
 namespace {
 
-// The most links Linux itself follows in one lookup.
-constexpr int kMaxLinkHops = 40;
 constexpr int kMaxTempAttempts = 100;
-
-class TDescriptor {
-  public:
-    explicit TDescriptor(int fd) : Fd_(fd) {}
-    ~TDescriptor() {
-        if (Fd_ >= 0)
-            ::close(Fd_);
-    }
-    TDescriptor(const TDescriptor&) = delete;
-    TDescriptor& operator=(const TDescriptor&) = delete;
-
-    int Get() const { return Fd_; }
-    bool IsOpen() const { return Fd_ >= 0; }
-
-    // Closes now and returns the error number, 0 on success.
-    int Close() {
-        const int fd = Fd_;
-        Fd_ = -1;
-        // Linux releases the descriptor even when close is interrupted.
-        return ::close(fd) == 0 || errno == EINTR ? 0 : errno;
-    }
-
-  private:
-    int Fd_;
-};
-
-// Removes the temporary file unless it has been renamed into place.
-class TTempFile {
-  public:
-    explicit TTempFile(int folderFd) : FolderFd_(folderFd) {}
-    ~TTempFile() {
-        if (!Name_.empty())
-            ::unlinkat(FolderFd_, Name_.c_str(), 0);
-    }
-    TTempFile(const TTempFile&) = delete;
-    TTempFile& operator=(const TTempFile&) = delete;
-
-    void Created(std::string name) { Name_ = std::move(name); }
-    const std::string& Name() const { return Name_; }
-    void Committed() { Name_.clear(); }
-
-  private:
-    int FolderFd_;
-    std::string Name_;
-};
-
-struct TTarget {
-    std::string Path;
-    bool Exists = false;
-    struct stat Status {};
-};
-
-std::string ReadLink(const std::string& path) {
-    std::vector<char> buffer(256);
-    for (;;) {
-        const ssize_t length = ::readlink(path.c_str(), buffer.data(), buffer.size());
-        if (length < 0)
-            throw InOutErrorFor(errno, path);
-        if (static_cast<std::size_t>(length) < buffer.size())
-            return std::string(buffer.data(), static_cast<std::size_t>(length));
-        buffer.resize(buffer.size() * 2);
-    }
-}
-
-// Follows the symbolic links that end path, so the file they name is the one replaced.
-TTarget FindTarget(std::string path) {
-    for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
-        TTarget target{path};
-        if (::lstat(path.c_str(), &target.Status) != 0) {
-            if (errno != ENOENT)
-                throw InOutErrorFor(errno, path);
-            return target;
-        }
-        target.Exists = true;
-        if (!S_ISLNK(target.Status.st_mode))
-            return target;
-        const std::string link = ReadLink(path);
-        path = link.starts_with('/') ? link : FolderOf(path) + "/" + link;
-    }
-    throw InOutErrorFor(ELOOP, path);
-}
-
-void WriteAll(int fd, std::string_view content, TWriteCall writeCall, const std::string& path) {
-    while (!content.empty()) {
-        const ssize_t written = writeCall(fd, content.data(), content.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            throw InOutErrorFor(errno, path);
-        }
-        // A write that takes nothing would loop forever.
-        if (written == 0)
-            throw InOutErrorFor(EIO, path);
-        content.remove_prefix(static_cast<std::size_t>(written));
-    }
-}
 
 std::string TempName() {
     std::random_device device;
@@ -126,103 +27,245 @@ std::string TempName() {
     return name;
 }
 
-// Opens a new file of a fresh name in the folder and registers it with temp.
-int CreateTemp(int folderFd, TTempFile& temp, const std::string& path) {
-    for (int attempt = 1;; ++attempt) {
-        const std::string name = TempName();
-        // Mode 0666 lets the umask and a default ACL shape the file as for any new one.
-        const int fd = ::openat(folderFd, name.c_str(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            temp.Created(name);
-            return fd;
-        }
-        if (errno != EEXIST || attempt == kMaxTempAttempts)
-            throw InOutErrorFor(errno, path);
-    }
-}
-
-void WriteInPlace(const std::string& path, std::string_view content, TWriteCall writeCall) {
-    // Without O_NONBLOCK a named pipe nobody reads would hang the window at open.
-    TDescriptor file(::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-    if (!file.IsOpen())
-        throw InOutErrorFor(errno, path);
-    const int flags = ::fcntl(file.Get(), F_GETFL);
-    if (flags < 0 || ::fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
-        throw InOutErrorFor(errno, path);
-    WriteAll(file.Get(), content, writeCall, path);
-    if (const int error = file.Close())
-        throw InOutErrorFor(error, path);
-}
-
-void KeepOwnerAndMode(int fd, const struct stat& old, const std::string& path) {
-    // Only root may give a file away; others keep the new file as their own.
-    if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) &&
-        ::fchown(fd, old.st_uid, old.st_gid) != 0 && errno != EPERM)
-        throw InOutErrorFor(errno, path);
-    // After fchown, which clears the set-id bits.
-    if (::fchmod(fd, old.st_mode & 07777) != 0)
-        throw InOutErrorFor(errno, path);
-}
-
 // A program that holds a write lock on the file is writing it; replacing the
 // file under it would throw its work away. Readers' locks do not stop us.
-void EnsureNobodyWrites(const std::string& path) {
-    TDescriptor file(::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-    // A file we may not read can still be replaced; the lock is then unknown.
-    if (!file.IsOpen())
-        return;
-    if (::flock(file.Get(), LOCK_SH | LOCK_NB) != 0) {
+void EnsureNobodyWrites(int fd, const std::string& path) {
+    if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
         if (errno == EWOULDBLOCK)
             throw InOutErrorFor(EWOULDBLOCK, path);
         return;
     }
+    ::flock(fd, LOCK_UN);
     struct flock probe {};
     probe.l_type = F_RDLCK;
     probe.l_whence = SEEK_SET;
-    if (::fcntl(file.Get(), F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK)
+    if (::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK)
         throw InOutErrorFor(EWOULDBLOCK, path);
 }
 
-void Replace(const TTarget& target, std::string_view content, TWriteCall writeCall) {
-    const std::string& path = target.Path;
-    const std::string name = NameOf(path);
-    if (name.empty())
-        throw EInOutError(EINVAL, InOutErrorText(EINVAL));
+// The old file, for its locks and what the new file copies from it. A file
+// the user may write but not read still opens for writing, which changes nothing.
+int OpenOld(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0 || errno != EACCES)
+        return fd;
+    return ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+}
 
-    TDescriptor folder(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folder.IsOpen())
-        throw InOutErrorFor(errno, path);
+// Refuses a save the file system has no room for before anything is written.
+// reclaimable counts the blocks the old file gives back when truncated.
+void RequireSpace(int fd, std::uint64_t needed, std::uint64_t reclaimable,
+                  const std::string& path) {
+    struct statvfs system {};
+    // Unknown room (or none counted, as on an unlimited tmpfs): the writes will tell.
+    if (::fstatvfs(fd, &system) != 0 || system.f_blocks == 0)
+        return;
+    const std::uint64_t blocks = ::geteuid() == 0 ? system.f_bfree : system.f_bavail;
+    if (blocks * system.f_frsize + reclaimable < needed)
+        throw InOutErrorFor(ENOSPC, path);
+}
 
-    if (target.Exists)
-        EnsureNobodyWrites(path);
-    TTempFile temp(folder.Get());
-    TDescriptor file(CreateTemp(folder.Get(), temp, path));
-    if (target.Exists)
-        KeepOwnerAndMode(file.Get(), target.Status, path);
-    WriteAll(file.Get(), content, writeCall, path);
-    if (::fsync(file.Get()) != 0)
-        throw InOutErrorFor(errno, path);
-    if (const int error = file.Close())
-        throw InOutErrorFor(error, path);
-    if (::renameat(folder.Get(), temp.Name().c_str(), folder.Get(), name.c_str()) != 0)
-        throw InOutErrorFor(errno, path);
-    temp.Committed();
-    // Makes the rename itself durable; some file systems cannot sync a folder.
-    if (::fsync(folder.Get()) != 0 && errno != EINVAL)
-        throw InOutErrorFor(errno, path);
+// Linking an unnamed file by descriptor needs /proc, or root.
+bool CanLinkUnnamed() {
+    return ::access("/proc/self/fd", X_OK) == 0 || ::geteuid() == 0;
 }
 
 } // namespace
 
+class TFileSave::TState {
+  public:
+    TState(const std::string& path, std::uint64_t totalSize, const TSaveOptions& options)
+        : Target_(FindSaveTarget(path)), Options_(options) {
+        switch (Target_.Method) {
+        case TSaveMethod::Stream:
+            OpenStream();
+            break;
+        case TSaveMethod::InPlace:
+            OpenInPlace(totalSize);
+            break;
+        case TSaveMethod::Replace:
+            OpenTemporary(totalSize);
+            break;
+        }
+    }
+
+    ~TState() {
+        if (!TempName_.empty())
+            ::unlinkat(Folder_.Get(), TempName_.c_str(), 0);
+    }
+
+    TSaveMethod Method() const { return Target_.Method; }
+
+    void Write(std::string_view bytes) {
+        WriteAll(File_.Get(), bytes, Options_.WriteCall, Options_.StallLimit, Target_.Path);
+    }
+
+    void Commit() {
+        if (Target_.Method == TSaveMethod::Replace) {
+            CommitReplace();
+            return;
+        }
+        if (Target_.Method == TSaveMethod::InPlace && ::fsync(File_.Get()) != 0)
+            throw InOutErrorFor(errno, Target_.Path);
+        if (const int error = File_.Close())
+            throw InOutErrorFor(error, Target_.Path);
+    }
+
+  private:
+    const std::string& Path() const { return Target_.Path; }
+
+    void OpenStream() {
+        // Without O_NONBLOCK a named pipe nobody reads would hang the window at
+        // open; it stays on, so a reader that stops cannot hang it either.
+        File_.Reset(::open(Path().c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+        if (!File_.IsOpen())
+            throw InOutErrorFor(errno, Path());
+    }
+
+    void OpenInPlace(std::uint64_t totalSize) {
+        File_.Reset(::open(Path().c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+        if (!File_.IsOpen())
+            throw InOutErrorFor(errno, Path());
+        EnsureNobodyWrites(File_.Get(), Path());
+        struct stat status {};
+        if (::fstat(File_.Get(), &status) != 0)
+            throw InOutErrorFor(errno, Path());
+        RequireSpace(File_.Get(), totalSize, static_cast<std::uint64_t>(status.st_blocks) * 512,
+                     Path());
+        const int flags = ::fcntl(File_.Get(), F_GETFL);
+        if (flags < 0 || ::fcntl(File_.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0 ||
+            ::ftruncate(File_.Get(), 0) != 0)
+            throw InOutErrorFor(errno, Path());
+    }
+
+    void OpenTemporary(std::uint64_t totalSize) {
+        Name_ = NameOf(Path());
+        if (Name_.empty())
+            throw EInOutError(EINVAL, InOutErrorText(EINVAL));
+        // O_PATH: a folder the user may write but not read (a drop box) still takes the file.
+        Folder_.Reset(::open(FolderOf(Path()).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (!Folder_.IsOpen())
+            throw InOutErrorFor(errno, Path());
+        if (Target_.Exists) {
+            Old_.Reset(OpenOld(Path()));
+            if (!Old_.IsOpen())
+                throw InOutErrorFor(errno, Path());
+            EnsureNobodyWrites(Old_.Get(), Path());
+        }
+        RequireSpace(Folder_.Get(), totalSize, 0, Path());
+        // A replacement stays private until it has the old file's access; a
+        // new file is shaped by the umask and the folder's default ACL at once.
+        const mode_t mode = Target_.Exists ? 0600 : 0666;
+        if (Options_.UnnamedTemporary && CanLinkUnnamed()) {
+            File_.Reset(::openat(Folder_.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+            if (File_.IsOpen())
+                return;
+            if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+                throw InOutErrorFor(errno, Path());
+        }
+        TempName_ = CreateNamed(mode);
+    }
+
+    // Opens a new file of a fresh name in the folder.
+    std::string CreateNamed(mode_t mode) {
+        for (int attempt = 1;; ++attempt) {
+            std::string name = TempName();
+            File_.Reset(::openat(Folder_.Get(), name.c_str(),
+                                 O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode));
+            if (File_.IsOpen())
+                return name;
+            if (errno != EEXIST || attempt == kMaxTempAttempts)
+                throw InOutErrorFor(errno, Path());
+        }
+    }
+
+    // Gives the unnamed file a name in the folder; false when it is taken.
+    bool LinkUnnamed(const std::string& name) {
+        const std::string self = "/proc/self/fd/" + std::to_string(File_.Get());
+        if (::linkat(AT_FDCWD, self.c_str(), Folder_.Get(), name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        if (errno == ENOENT &&
+            ::linkat(File_.Get(), "", Folder_.Get(), name.c_str(), AT_EMPTY_PATH) == 0)
+            return true;
+        if (errno == EEXIST)
+            return false;
+        throw InOutErrorFor(errno, Path());
+    }
+
+    void CommitReplace() {
+        if (Target_.Exists)
+            KeepMetadata(Old_.Get(), Target_.Status, File_.Get(), Path());
+        if (::fsync(File_.Get()) != 0)
+            throw InOutErrorFor(errno, Path());
+        if (TempName_.empty()) {
+            if (!Target_.Exists) {
+                // Nothing to replace: the file appears whole under its name.
+                if (!LinkUnnamed(Name_))
+                    throw InOutErrorFor(EEXIST, Path());
+                Finish();
+                return;
+            }
+            // No call replaces a name with an unnamed file; its name exists
+            // only between these two calls.
+            for (int attempt = 1; TempName_.empty(); ++attempt) {
+                std::string name = TempName();
+                if (LinkUnnamed(name))
+                    TempName_ = std::move(name);
+                else if (attempt == kMaxTempAttempts)
+                    throw InOutErrorFor(EEXIST, Path());
+            }
+        }
+        if (const int error = File_.Close())
+            throw InOutErrorFor(error, Path());
+        if (::renameat(Folder_.Get(), TempName_.c_str(), Folder_.Get(), Name_.c_str()) != 0)
+            throw InOutErrorFor(errno, Path());
+        TempName_.clear();
+        Finish();
+    }
+
+    // The table is in place; making the folder durable is all that is left,
+    // and a folder that cannot be read or synced does not undo the save.
+    void Finish() {
+        File_.Reset(-1);
+        TDescriptor folder(::open(FolderOf(Path()).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (folder.IsOpen())
+            ::fsync(folder.Get());
+    }
+
+    TSaveTarget Target_;
+    TSaveOptions Options_;
+    std::string Name_;
+    TDescriptor Folder_;
+    TDescriptor Old_;
+    TDescriptor File_;
+    // The named temporary file while it exists.
+    std::string TempName_;
+};
+
+TFileSave::TFileSave(const std::string& path, std::uint64_t totalSize, TWriteCall writeCall)
+    : TFileSave(path, totalSize, TSaveOptions{writeCall}) {}
+
+TFileSave::TFileSave(const std::string& path, std::uint64_t totalSize, const TSaveOptions& options)
+    : State_(std::make_unique<TState>(path, totalSize, options)) {}
+
+TFileSave::~TFileSave() = default;
+
+TSaveMethod TFileSave::Method() const {
+    return State_->Method();
+}
+
+void TFileSave::Write(std::string_view bytes) {
+    State_->Write(bytes);
+}
+
+void TFileSave::Commit() {
+    State_->Commit();
+}
+
 void WriteFileContent(const std::string& path, std::string_view content, TWriteCall writeCall) {
-    const TTarget target = FindTarget(path);
-    if (target.Exists && S_ISDIR(target.Status.st_mode))
-        throw InOutErrorFor(EISDIR, path);
-    if (target.Exists && !S_ISREG(target.Status.st_mode))
-        WriteInPlace(target.Path, content, writeCall);
-    else
-        Replace(target, content, writeCall);
+    TFileSave save(path, content.size(), writeCall);
+    save.Write(content);
+    save.Commit();
 }
 
 } // namespace zelbo

@@ -1,23 +1,61 @@
 #pragma once
 
-#include <cstddef>
+#include "delivery/SaveTarget.h"
+#include "delivery/WriteAll.h"
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
-#include <unistd.h>
 
 namespace zelbo {
 
-// The system call that writes part of a buffer; tests pass one that fails.
-using TWriteCall = ssize_t (*)(int fd, const void* buffer, std::size_t count);
+// A named pipe whose reader takes nothing for this long ends the save.
+inline constexpr std::chrono::milliseconds kStallLimit = std::chrono::seconds(10);
 
-// Makes the file at path hold exactly content, byte for byte.
-// A regular file, or a new one, is replaced through a temporary file in the
-// same folder that is flushed to disk and renamed over it; a replaced file
-// keeps its permission bits and, where allowed, its owner. Symbolic links are
-// followed and stay; any other kind of entry (a device, a named pipe) is
-// written in place. Throws EInOutError; after a failure a replaced file is as
-// it was and no temporary file remains.
+struct TSaveOptions {
+    TWriteCall WriteCall = ::write;
+    std::chrono::milliseconds StallLimit = kStallLimit;
+    // False uses a named temporary file even where the file system offers
+    // unnamed ones, as on file systems without O_TMPFILE.
+    bool UnnamedTemporary = true;
+};
+
+// Saves a file of known size piece by piece.
+//
+// A regular file, or a new one, is replaced: the bytes go to a temporary file
+// in the same folder (unnamed where the file system allows, else a hidden
+// ".zelbo-*.tmp" of mode 0600) that nobody else can read; Commit flushes it,
+// gives it the old file's owner, ACL, extended attributes and mode, and puts
+// it in the old one's place in one step. A new file gets 0666 less the umask,
+// or the folder's default ACL. Where a new file could not take the old one's
+// place (see TSaveMethod::InPlace) the file itself is truncated and rewritten,
+// once its file system has room for the whole table. A named pipe or a device
+// is written as it comes, failing after StallLimit without progress.
+// Symbolic links are followed and stay; a file the user may not write is
+// refused. Every failure throws EInOutError.
+class TFileSave {
+  public:
+    TFileSave(const std::string& path, std::uint64_t totalSize, TWriteCall writeCall = ::write);
+    TFileSave(const std::string& path, std::uint64_t totalSize, const TSaveOptions& options);
+    // Without Commit a replaced file stays as it was and no temporary file remains.
+    ~TFileSave();
+    TFileSave(const TFileSave&) = delete;
+    TFileSave& operator=(const TFileSave&) = delete;
+
+    TSaveMethod Method() const;
+    void Write(std::string_view bytes);
+    // The save has succeeded once Commit returns; a failure to make the
+    // rename durable after it happened does not count as failing.
+    void Commit();
+
+  private:
+    class TState;
+    std::unique_ptr<TState> State_;
+};
+
+// Makes the file at path hold exactly content, byte for byte, as TFileSave does.
 void WriteFileContent(const std::string& path, std::string_view content,
                       TWriteCall writeCall = ::write);
 

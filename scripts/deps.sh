@@ -9,10 +9,11 @@ set -euo pipefail
 packages=()
 for need in "$@"; do
     case "$need" in
-        build) packages+=(cmake g++ make qt6-base-dev libgl-dev libssl-dev) ;;
+        build) packages+=(cmake g++ make qt6-base-dev libgl-dev libssl-dev libacl1-dev
+                          libattr1-dev) ;;
         run) packages+=(fonts-ipafont-gothic fonts-ipafont-mincho qt6-translations-l10n) ;;
         test) packages+=(libgtest-dev libgmock-dev libbenchmark-dev fonts-ipafont-gothic
-                         desktop-file-utils appstream groff-base) ;;
+                         desktop-file-utils appstream groff-base acl util-linux) ;;
         *) echo "deps.sh: unknown need '$need' (build, run or test)" >&2; exit 2 ;;
     esac
 done

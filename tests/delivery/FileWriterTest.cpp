@@ -177,12 +177,28 @@ TEST_P(KeptMode, ReplacedFileKeepsItsPermissionBits) {
     EXPECT_EQ(ReadBytes(path), kTable);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, KeptMode, testing::Values(0640, 0604, 0755, 0400, 02750),
+INSTANTIATE_TEST_SUITE_P(Modes, KeptMode,
+                         testing::Values(0640, 0604, 0755, 0600, 0200, 02750, 04755, 06755),
                          [](const auto& info) {
                              std::ostringstream name;
                              name << "Mode" << std::oct << info.param;
                              return name.str();
                          });
+
+TEST_F(FileWriterTest, OwnWriteProtectedFileIsRefused) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may write any file";
+    const std::string path = Folder / "table.txt";
+    WriteBytes(path, kOld);
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+
+    const EInOutError error = CaughtInOutError([&] { WriteFileContent(path, kTable); });
+
+    EXPECT_EQ(error.ErrorNumber(), EACCES);
+    EXPECT_STREQ(error.what(), "ﾌｧｲﾙへのｱｸｾｽが拒否されました");
+    EXPECT_EQ(ReadBytes(path), kOld);
+    EXPECT_EQ(Folder.Names(), std::vector<std::string>{"table.txt"});
+}
 
 TEST_F(FileWriterTest, ReplacedFileKeepsItsOwnerWhenRootWrites) {
     if (::geteuid() != 0)
