@@ -174,6 +174,8 @@ TEST_P(KeptMode, ReplacedFileKeepsItsPermissionBits) {
     WriteFileContent(path, kTable);
 
     EXPECT_EQ(StatusOf(path).st_mode & 07777, GetParam());
+    // So that an ordinary user can read back a write-only file.
+    ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
     EXPECT_EQ(ReadBytes(path), kTable);
 }
 
