@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages zelbo needs, only those that are missing.
-# Usage: deps.sh build|run|test ...
+# Usage: deps.sh build|run|test|bench ...
 #   build  what compiling the program needs
 #   run    what running it needs (fonts, Qt's translations)
 #   test   what building and running the tests and benchmarks adds
+#   bench  the tools bench/cli.sh compares zelbo-cli with, and GNU time
 set -euo pipefail
 
 packages=()
@@ -14,7 +15,8 @@ for need in "$@"; do
         run) packages+=(fonts-ipafont-gothic fonts-ipafont-mincho qt6-translations-l10n) ;;
         test) packages+=(libgtest-dev libgmock-dev libbenchmark-dev fonts-ipafont-gothic
                          desktop-file-utils appstream groff-base acl util-linux) ;;
-        *) echo "deps.sh: unknown need '$need' (build, run or test)" >&2; exit 2 ;;
+        bench) packages+=(pwgen openssl time) ;;
+        *) echo "deps.sh: unknown need '$need' (build, run, test or bench)" >&2; exit 2 ;;
     esac
 done
 
