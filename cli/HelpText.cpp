@@ -1,5 +1,7 @@
 #include "cli/HelpText.h"
 
+#include "version/Version.h"
+
 namespace zelbo::cli {
 
 std::string HelpText() {
@@ -56,7 +58,7 @@ Exit status: 0 done (also when the reader of standard output stops early),
 }
 
 std::string VersionText() {
-    return "zelbo-cli " ZELBO_VERSION "\n";
+    return std::string("zelbo-cli ") + version::kFileVersion + "\n";
 }
 
 } // namespace zelbo::cli

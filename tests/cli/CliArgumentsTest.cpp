@@ -1,6 +1,8 @@
 #include "tests/cli/CliHarness.h"
 #include "tests/engine/ScriptedSource.h"
 
+#include "version/Version.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -152,9 +154,9 @@ TEST(CliHelpTest, HelpNamesEveryOptionAndVersionTheProjectsVersion) {
         EXPECT_NE(help.Out.find(option), std::string::npos) << option;
     EXPECT_EQ(source.Draws, 0u);
 
-    const TCliRun version = RunWith({"-V"}, source);
-    EXPECT_EQ(version.Status, kExitDone);
-    EXPECT_EQ(version.Out, "zelbo-cli " ZELBO_PROJECT_VERSION "\n");
+    const TCliRun versionRun = RunWith({"-V"}, source);
+    EXPECT_EQ(versionRun.Status, kExitDone);
+    EXPECT_EQ(versionRun.Out, std::string("zelbo-cli ") + version::kFileVersion + "\n");
 }
 
 } // namespace

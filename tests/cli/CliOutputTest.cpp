@@ -172,6 +172,10 @@ struct TStreamCase {
     bool Lf;
 };
 
+void PrintTo(const TStreamCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
 class CliStreamTest : public testing::TestWithParam<TStreamCase> {};
 
 // Many chunks, with groups and blocks cut at varying places by the chunk boundaries.

@@ -1,5 +1,7 @@
 #include "tests/delivery/TestFolder.h"
 
+#include "version/Version.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -40,9 +42,9 @@ TEST(CliProgramTest, ClosedPipeEndsQuietlyWithStatusZero) {
 }
 
 TEST(CliProgramTest, VersionAndUsageErrorStatus) {
-    const TShellRun version = Shell(kProgram + " --version");
-    EXPECT_EQ(version.Status, 0);
-    EXPECT_EQ(version.Out, "zelbo-cli " ZELBO_PROJECT_VERSION "\n");
+    const TShellRun versionRun = Shell(kProgram + " --version");
+    EXPECT_EQ(versionRun.Status, 0);
+    EXPECT_EQ(versionRun.Out, std::string("zelbo-cli ") + version::kFileVersion + "\n");
 
     const TShellRun wrong = Shell(kProgram + " --cols 2>&1");
     EXPECT_EQ(wrong.Status, 2);
