@@ -1,6 +1,6 @@
 #pragma once
 
-#include "delivery/FileWriter.h"
+#include "delivery/WriteAll.h"
 #include "engine/RandomSource.h"
 
 #include <ostream>

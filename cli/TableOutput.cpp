@@ -1,23 +1,23 @@
 #include "cli/TableOutput.h"
 
-#include "cli/FileSaveStandIn.h"
 #include "cli/SignalGuard.h"
+#include "delivery/FileWriter.h"
 #include "delivery/InOutError.h"
+#include "delivery/SaveTarget.h"
 
 #include <cerrno>
-#include <sys/stat.h>
 
 namespace zelbo::cli {
 
 namespace {
 
-bool IsExistingRegularFile(const std::string& path) {
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
-}
-
+// Devices and pipes are written as they come; any other existing file would
+// lose its bytes.
 void RefuseToReplace(const std::string& path, bool force) {
-    if (!force && IsExistingRegularFile(path))
+    if (force)
+        return;
+    const TSaveTarget target = FindSaveTarget(path);
+    if (target.Exists && target.Method != TSaveMethod::Stream)
         throw EFileExists{};
 }
 

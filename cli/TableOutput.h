@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/TableStreamStandIn.h"
-#include "delivery/FileWriter.h"
+#include "delivery/WriteAll.h"
 #include "engine/RandomSource.h"
 #include "engine/TableRequest.h"
 
@@ -31,9 +31,9 @@ void WriteToDescriptor(int fd, std::string_view text, TWriteCall writeCall);
 void StreamTableToDescriptor(const TTableJob& job, int fd, TWriteCall writeCall);
 
 // Saves the table as delivery saves a file: the old file stays intact until
-// the complete table replaces it. An existing regular file (links followed)
-// is replaced only when force is set, else EFileExists; a device or a pipe is
-// written in place.
+// the complete table replaces it. An existing file (links followed) is
+// replaced only when force is set, else EFileExists; a device or a pipe is
+// written as it comes.
 void StreamTableToFile(const TTableJob& job, const std::string& path, bool force,
                        TWriteCall writeCall);
 
