@@ -105,7 +105,7 @@ class TFileSave::TState {
             CommitReplace();
             return;
         }
-        if (Target_.Method == TSaveMethod::InPlace && ::fsync(File_.Get()) != 0)
+        if (Target_.Method == TSaveMethod::InPlace && Options_.SyncCall(File_.Get()) != 0)
             throw InOutErrorFor(errno, Target_.Path);
         if (const int error = File_.Close())
             throw InOutErrorFor(error, Target_.Path);
@@ -195,7 +195,7 @@ class TFileSave::TState {
     void CommitReplace() {
         if (Target_.Exists)
             KeepMetadata(Old_.Get(), Target_.Status, File_.Get(), Path());
-        if (::fsync(File_.Get()) != 0)
+        if (Options_.SyncCall(File_.Get()) != 0)
             throw InOutErrorFor(errno, Path());
         if (TempName_.empty()) {
             if (!Target_.Exists) {
@@ -229,7 +229,7 @@ class TFileSave::TState {
         File_.Reset(-1);
         TDescriptor folder(::open(FolderOf(Path()).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (folder.IsOpen())
-            ::fsync(folder.Get());
+            Options_.SyncCall(folder.Get());
     }
 
     TSaveTarget Target_;
@@ -243,7 +243,7 @@ class TFileSave::TState {
 };
 
 TFileSave::TFileSave(const std::string& path, std::uint64_t totalSize, TWriteCall writeCall)
-    : TFileSave(path, totalSize, TSaveOptions{writeCall}) {}
+    : TFileSave(path, totalSize, TSaveOptions{.WriteCall = writeCall}) {}
 
 TFileSave::TFileSave(const std::string& path, std::uint64_t totalSize, const TSaveOptions& options)
     : State_(std::make_unique<TState>(path, totalSize, options)) {}

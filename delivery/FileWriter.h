@@ -14,8 +14,12 @@ namespace zelbo {
 // A named pipe whose reader takes nothing for this long ends the save.
 inline constexpr std::chrono::milliseconds kStallLimit = std::chrono::seconds(10);
 
+// The system call that flushes a file or folder to disk; tests pass one that fails.
+using TSyncCall = int (*)(int fd);
+
 struct TSaveOptions {
     TWriteCall WriteCall = ::write;
+    TSyncCall SyncCall = ::fsync;
     std::chrono::milliseconds StallLimit = kStallLimit;
     // False uses a named temporary file even where the file system offers
     // unnamed ones, as on file systems without O_TMPFILE.

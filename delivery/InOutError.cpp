@@ -15,6 +15,8 @@ constexpr const char* kTooManyOpen = "ｵｰﾌﾟﾝしたﾌｧｲﾙが多す
 constexpr const char* kAccessDenied = "ﾌｧｲﾙへのｱｸｾｽが拒否されました";
 constexpr const char* kLocked = "I/O ｴﾗｰ (32)";
 constexpr const char* kDiskFull = "I/O ｴﾗｰ (112)";
+// Not the errno (32): that number reads as the lock text above.
+constexpr const char* kBrokenPipe = "I/O ｴﾗｰ (109)";
 
 struct TErrorText {
     int ErrorNumber;
@@ -27,7 +29,7 @@ constexpr TErrorText kErrorTexts[] = {
     {EMFILE, kTooManyOpen}, {ENFILE, kTooManyOpen},   {EACCES, kAccessDenied},
     {EPERM, kAccessDenied}, {EROFS, kAccessDenied},   {EISDIR, kAccessDenied},
     {ETXTBSY, kLocked},     {EBUSY, kLocked},         {EWOULDBLOCK, kLocked},
-    {ENOSPC, kDiskFull},    {EDQUOT, kDiskFull},
+    {ENOSPC, kDiskFull},    {EDQUOT, kDiskFull},      {EPIPE, kBrokenPipe},
 };
 
 } // namespace

@@ -18,7 +18,7 @@ class EInOutError : public std::runtime_error {
 
 // The user-facing text for a system error number, grouped by meaning: not
 // found, bad name, too many open files, access denied, locked (32), disk full
-// (112), otherwise "I/O ｴﾗｰ (N)" with the number itself.
+// (112), a pipe whose reader left (109), otherwise "I/O ｴﾗｰ (N)" with the number itself.
 std::string InOutErrorText(int errorNumber);
 
 // The error for a failure on path. ENOENT means a missing folder on the path

@@ -39,8 +39,9 @@ INSTANTIATE_TEST_SUITE_P(
                     TTextCase{EISDIR, "ﾌｧｲﾙへのｱｸｾｽが拒否されました"},
                     TTextCase{ETXTBSY, "I/O ｴﾗｰ (32)"}, TTextCase{EBUSY, "I/O ｴﾗｰ (32)"},
                     TTextCase{EWOULDBLOCK, "I/O ｴﾗｰ (32)"}, TTextCase{ENOSPC, "I/O ｴﾗｰ (112)"},
-                    TTextCase{EDQUOT, "I/O ｴﾗｰ (112)"}, TTextCase{EIO, "I/O ｴﾗｰ (5)"},
-                    TTextCase{EFBIG, "I/O ｴﾗｰ (27)"}, TTextCase{4242, "I/O ｴﾗｰ (4242)"}),
+                    TTextCase{EDQUOT, "I/O ｴﾗｰ (112)"}, TTextCase{EPIPE, "I/O ｴﾗｰ (109)"},
+                    TTextCase{EIO, "I/O ｴﾗｰ (5)"}, TTextCase{EFBIG, "I/O ｴﾗｰ (27)"},
+                    TTextCase{4242, "I/O ｴﾗｰ (4242)"}),
     [](const auto& info) {
         const char* name = ::strerrorname_np(info.param.ErrorNumber);
         return name ? std::string(name) : "Errno" + std::to_string(info.param.ErrorNumber);
