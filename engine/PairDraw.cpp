@@ -1,6 +1,11 @@
 #include "engine/PairDraw.h"
 
+#include "engine/CpuFeatures.h"
+
+#if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
+#define ZELBO_PAIR_DRAW_VECTOR 1
+#endif
 
 #include <cstring>
 
@@ -12,8 +17,8 @@ namespace {
 char* DrawScalar(const std::uint8_t* words, std::size_t count, char* out, const char* pool,
                  std::uint32_t n, std::uint32_t threshold) {
     for (std::size_t i = 0; i < count; ++i) {
-        std::uint16_t word;
-        std::memcpy(&word, words + 2 * i, sizeof word);
+        // Little-endian on every machine, as the vector path reads them.
+        const auto word = static_cast<std::uint16_t>(words[2 * i] | words[2 * i + 1] << 8);
         const std::uint32_t first = word * n;
         const std::uint32_t second = (first & 0xFFFF) * n;
         out[0] = pool[first >> 16];
@@ -25,6 +30,8 @@ char* DrawScalar(const std::uint8_t* words, std::size_t count, char* out, const 
 
 constexpr std::size_t kVectorWords = 32;
 constexpr std::size_t kVectorPool = 128;
+
+#ifdef ZELBO_PAIR_DRAW_VECTOR
 
 // The same mapping on 32 words at a time: two 16-bit multiplies per index,
 // one byte permute for the characters and a compress of the accepted pairs.
@@ -53,26 +60,23 @@ DrawVector(const std::uint8_t* words, std::size_t blocks, char* out, std::string
     return out;
 }
 
-bool CpuHasVector() {
-    static const bool has = __builtin_cpu_supports("avx512bw") &&
-                            __builtin_cpu_supports("avx512vbmi") &&
-                            __builtin_cpu_supports("avx512vbmi2");
-    return has;
-}
+#endif
 
 } // namespace
 
 TPairDrawer::TPairDrawer(std::string_view pool, bool allowVector)
     : pool_(pool), map_(static_cast<std::uint32_t>(pool.size())),
-      vector_(allowVector && pool.size() <= kVectorPool && CpuHasVector()) {}
+      vector_(allowVector && pool.size() <= kVectorPool && CpuHasAvx512Vbmi2()) {}
 
 char* TPairDrawer::Draw(const std::uint8_t* words, std::size_t count, char* out) const {
+#ifdef ZELBO_PAIR_DRAW_VECTOR
     if (vector_) {
         const std::size_t blocks = count / kVectorWords;
         out = DrawVector(words, blocks, out, pool_, map_.N(), map_.Threshold());
         words += 2 * kVectorWords * blocks;
         count -= kVectorWords * blocks;
     }
+#endif
     return DrawScalar(words, count, out, pool_.data(), map_.N(), map_.Threshold());
 }
 
