@@ -45,8 +45,12 @@ TKeystream::~TKeystream() {
     EVP_CIPHER_CTX_free(ctx_);
 }
 
-void TKeystream::Rekey(TKey key) {
-    const std::array<std::uint8_t, 16> counter{};
+void TKeystream::Rekey(TKey key, std::uint64_t stream) {
+    // The counter is one big-endian 128-bit number: the stream in its top
+    // half, the block within the stream in the bottom half.
+    std::array<std::uint8_t, 16> counter{};
+    for (int i = 7; i >= 0; --i, stream >>= 8)
+        counter[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(stream);
     Require(EVP_EncryptInit_ex(ctx_, EVP_aes_256_ctr(), nullptr, key.data(), counter.data()),
             "EVP_EncryptInit_ex");
 }

@@ -20,8 +20,9 @@ class TKeystream {
     TKeystream(const TKeystream&) = delete;
     TKeystream& operator=(const TKeystream&) = delete;
 
-    // Restarts the stream at block zero under key.
-    void Rekey(TKey key);
+    // Restarts at block zero of stream `stream` under key. Stream s counts
+    // from the counter block s * 2^64, so streams never overlap.
+    void Rekey(TKey key, std::uint64_t stream = 0);
     // Writes the next size bytes of the stream; size is at most kMaxFill.
     void Fill(std::uint8_t* out, std::size_t size);
     static constexpr std::size_t kMaxFill = 64 * 1024;

@@ -1,13 +1,10 @@
 #include "engine/RandomSource.h"
 
-#include "engine/Keystream.h"
-#include "engine/PairDraw.h"
-#include "engine/UniformMap.h"
+#include "engine/KeyedDraws.h"
 
-#include <algorithm>
-#include <cstring>
+#include <openssl/crypto.h>
+
 #include <optional>
-#include <stdexcept>
 
 namespace zelbo {
 
@@ -17,28 +14,34 @@ void IIndexSource::Draw(std::string_view pool, char* out, std::size_t count) {
         out[i] = pool[Next(n)];
 }
 
+namespace {
+
+// Chunk c of a table draws from stream c + 1 of the table's key.
+class TKeyedChunkDraws final : public IChunkDraws {
+  public:
+    explicit TKeyedChunkDraws(const TKeyedDraws::TKey& key) : key_(key) {}
+    ~TKeyedChunkDraws() override { OPENSSL_cleanse(key_.data(), key_.size()); }
+    TKeyedChunkDraws(const TKeyedChunkDraws&) = delete;
+    TKeyedChunkDraws& operator=(const TKeyedChunkDraws&) = delete;
+
+    void Start(std::uint64_t chunk) override { draws_.Restart(key_, chunk + 1); }
+    void Draw(std::string_view pool, char* out, std::size_t count) override {
+        draws_.Draw(pool, out, count);
+    }
+
+  private:
+    TKeyedDraws::TKey key_;
+    TKeyedDraws draws_;
+};
+
+} // namespace
+
 struct TRandomSource::TState {
-    static constexpr std::size_t kBufferSize = 32 * 1024;
-
-    TKeystream Stream;
+    TKeyedDraws Draws;
     std::optional<TSeed> FixedSeed;
-    alignas(64) std::uint8_t Buffer[kBufferSize];
-    std::size_t Position = kBufferSize;
+    TKeyedDraws::TKey Key{};
 
-    void Refill() {
-        Stream.Fill(Buffer, kBufferSize);
-        Position = 0;
-    }
-
-    // The next word of the stream.
-    template <class W> W Take() {
-        if (Position + sizeof(W) > kBufferSize)
-            Refill();
-        W word;
-        std::memcpy(&word, Buffer + Position, sizeof word);
-        Position += sizeof word;
-        return word;
-    }
+    ~TState() { OPENSSL_cleanse(Key.data(), Key.size()); }
 };
 
 TRandomSource::TRandomSource() : TRandomSource(nullptr) {}
@@ -56,45 +59,23 @@ TRandomSource TRandomSource::WithFixedSeedForTesting(const TSeed& seed) {
 }
 
 void TRandomSource::Reseed() {
-    TSeed key;
     if (state_->FixedSeed)
-        key = *state_->FixedSeed;
+        state_->Key = *state_->FixedSeed;
     else
-        TKeystream::FreshKey(key);
-    state_->Stream.Rekey(key);
-    state_->Position = TState::kBufferSize;
+        TKeystream::FreshKey(state_->Key);
+    state_->Draws.Restart(state_->Key, 0);
 }
 
 std::uint32_t TRandomSource::Next(std::uint32_t n) {
-    const TLemireMap<std::uint32_t> map(n);
-    for (;;) {
-        if (const auto index = map.Map(state_->Take<std::uint32_t>()))
-            return *index;
-    }
+    return state_->Draws.Next(n);
 }
 
 void TRandomSource::Draw(std::string_view pool, char* out, std::size_t count) {
-    if (pool.empty() || pool.size() > 256)
-        throw std::invalid_argument("Draw: the pool must hold 1 to 256 characters");
-    TState& state = *state_;
-    const TPairDrawer drawer(pool);
-    // Each word yields at most one pair, so a batch of as many words as pairs
-    // still missing never writes past the end.
-    char* p = out;
-    char* const end = out + count;
-    while (end - p >= 2) {
-        if (state.Position + 2 > TState::kBufferSize)
-            state.Refill();
-        const std::size_t words =
-            std::min<std::size_t>((end - p) / 2, (TState::kBufferSize - state.Position) / 2);
-        p = drawer.Draw(state.Buffer + state.Position, words, p);
-        state.Position += 2 * words;
-    }
-    // The first index of a uniform pair is itself uniform.
-    while (p < end) {
-        if (const auto first = drawer.First(state.Take<std::uint16_t>()))
-            *p++ = *first;
-    }
+    state_->Draws.Draw(pool, out, count);
+}
+
+std::unique_ptr<IChunkDraws> TRandomSource::NewChunkDraws() const {
+    return std::make_unique<TKeyedChunkDraws>(state_->Key);
 }
 
 } // namespace zelbo

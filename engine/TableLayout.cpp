@@ -59,9 +59,36 @@ std::uint64_t TTableLayout::BlankLines() const {
 }
 
 std::uint64_t TTableLayout::Length() const {
+    return Length(2, false);
+}
+
+std::uint64_t TTableLayout::Length(std::uint64_t breakBytes, bool finalBreak) const {
     const std::uint64_t line = Add(Cols, SeparatorsPerLine());
-    const std::uint64_t breaks = Multiply(2, Add(Rows - 1, BlankLines()));
+    const std::uint64_t breaks =
+        Multiply(breakBytes, Add(Rows - 1 + (finalBreak ? 1 : 0), BlankLines()));
     return Add(Multiply(Rows, line), breaks);
+}
+
+std::uint64_t TTableLayout::UnitStart(std::uint64_t unit) const {
+    if (unit == 0)
+        return 0;
+    return unit + Boundaries(unit, SpaceEvery) + Boundaries(unit, TabEvery);
+}
+
+std::uint64_t TTableLayout::BlankLinesUpTo(std::uint64_t row) const {
+    return BlankLineEvery == 0 ? 0 : row / BlankLineEvery;
+}
+
+// Only called for positions inside a table whose Length() fits, so no
+// product here can overflow.
+std::uint64_t TTableLayout::Start(std::uint64_t row, std::uint64_t unit,
+                                  std::uint64_t breakBytes) const {
+    const std::uint64_t stride = LineBytes() + breakBytes;
+    if (unit != 0)
+        return row * stride + breakBytes * BlankLinesUpTo(row) + UnitStart(unit);
+    if (row == 0)
+        return 0;
+    return (row - 1) * stride + LineBytes() + breakBytes * BlankLinesUpTo(row - 1);
 }
 
 } // namespace zelbo

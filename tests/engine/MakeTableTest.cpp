@@ -1,4 +1,5 @@
 #include "tests/engine/ScriptedSource.h"
+#include "tests/engine/TableFixtures.h"
 
 #include "engine/MakeTable.h"
 #include "engine/MemoryBudget.h"
@@ -23,19 +24,6 @@ struct TLayoutCase {
     int BlankLine;
     std::string Text;
 };
-
-TTableRequest RequestFor(int cols, int rows, int space, int tab, int blankLine) {
-    TTableRequest request;
-    request.ColsText = std::to_string(cols);
-    request.RowsText = std::to_string(rows);
-    request.ColSpaceOn = space != 0;
-    request.ColSpaceText = std::to_string(space);
-    request.ColTabOn = tab != 0;
-    request.ColTabText = std::to_string(tab);
-    request.RowBlankOn = blankLine != 0;
-    request.RowBlankText = std::to_string(blankLine);
-    return request;
-}
 
 void PrintTo(const TLayoutCase& c, std::ostream* os) {
     *os << c.Name;
@@ -81,27 +69,6 @@ TEST(MakeTableTest, IntervalsOfSwitchesOffAreNotRead) {
     EXPECT_EQ(MakeTable(request, "ab", source).View(), "aba\r\nbab");
 }
 
-// The table as the rules describe it, built one position at a time.
-std::string ReferenceTable(const TTableRequest& request, std::string_view pool, int cols, int rows,
-                           int space, int tab, int blankLine) {
-    TScriptedSource source;
-    std::string out;
-    for (int r = 1; r <= rows; ++r) {
-        if (!out.empty())
-            out += "\r\n";
-        if (request.RowBlankOn && r > 1 && (r - 1) % blankLine == 0)
-            out += "\r\n";
-        for (int c = 1; c <= cols; ++c) {
-            if (request.ColSpaceOn && c > 1 && (c - 1) % space == 0)
-                out += ' ';
-            if (request.ColTabOn && c > 1 && (c - 1) % tab == 0)
-                out += '\t';
-            out += pool[source.Next(static_cast<std::uint32_t>(pool.size()))];
-        }
-    }
-    return out;
-}
-
 // Short and long runs, scratch refills and direct draws all keep the draw
 // order and the exact length.
 TEST(MakeTableTest, MatchesTheRulesOverRandomRequests) {
@@ -122,7 +89,7 @@ TEST(MakeTableTest, MatchesTheRulesOverRandomRequests) {
                                         << tab << " blank line " << blankLine);
         TScriptedSource source;
         const TTableText text = MakeTable(request, used, source);
-        ASSERT_EQ(text.View(), ReferenceTable(request, used, cols, rows, space, tab, blankLine));
+        ASSERT_EQ(text.View(), ReferenceTable(used, cols, rows, space, tab, blankLine));
         ASSERT_EQ(TableLength(request), text.Size());
         ASSERT_EQ(source.Draws, static_cast<std::uint64_t>(cols) * rows);
     }
