@@ -6,6 +6,7 @@
 #include "delivery/SaveTarget.h"
 
 #include <cerrno>
+#include <poll.h>
 
 namespace zelbo::cli {
 
@@ -21,6 +22,15 @@ void RefuseToReplace(const std::string& path, bool force) {
         throw EFileExists{};
 }
 
+// Standard output may come non-blocking from the caller; wait for room as a
+// blocking write would, for as long as the reader takes.
+void WaitForRoom(int fd) {
+    pollfd room{fd, POLLOUT, 0};
+    if (::poll(&room, 1, -1) < 0 && errno != EINTR)
+        throw EInOutError(errno, InOutErrorText(errno));
+    ThrowIfInterrupted();
+}
+
 } // namespace
 
 void WriteToDescriptor(int fd, std::string_view text, TWriteCall writeCall) {
@@ -29,9 +39,12 @@ void WriteToDescriptor(int fd, std::string_view text, TWriteCall writeCall) {
         if (written < 0) {
             if (errno == EPIPE)
                 throw EReaderGone{};
-            if (errno != EINTR)
+            if (errno == EAGAIN || errno == EWOULDBLOCK)
+                WaitForRoom(fd);
+            else if (errno == EINTR)
+                ThrowIfInterrupted();
+            else
                 throw EInOutError(errno, InOutErrorText(errno));
-            ThrowIfInterrupted();
             continue;
         }
         if (written == 0)

@@ -11,6 +11,8 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <thread>
@@ -164,6 +166,39 @@ TEST(CliStandardOutputTest, ReaderThatClosesEarlyEndsQuietly) {
         EXPECT_EQ(status, kExitDone) << readFirst;
         EXPECT_EQ(errors.str(), "") << readFirst;
     }
+}
+
+TEST(CliStandardOutputTest, NonBlockingOutputWaitsForTheReader) {
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK), 0);
+    const int capacity = ::fcntl(pipeEnds[0], F_GETPIPE_SZ);
+    ASSERT_GT(capacity, 0);
+    std::size_t received = 0;
+    std::thread reader([&] {
+        // Only once the pipe is full, so the writer meets EAGAIN for certain.
+        for (int queued = 0; queued < capacity; std::this_thread::yield())
+            ::ioctl(pipeEnds[0], FIONREAD, &queued);
+        char buffer[4096];
+        for (;;) {
+            pollfd ready{pipeEnds[0], POLLIN, 0};
+            ::poll(&ready, 1, -1);
+            const ssize_t n = ::read(pipeEnds[0], buffer, sizeof buffer);
+            if (n == 0)
+                break;
+            if (n > 0)
+                received += static_cast<std::size_t>(n);
+        }
+        ::close(pipeEnds[0]);
+    });
+    TScriptedSource source;
+    std::ostringstream errors;
+    const int status = RunCli({"zelbo-cli", "-c", "1000", "-r", "1000"}, source,
+                              TCliStreams{pipeEnds[1], errors});
+    ::close(pipeEnds[1]);
+    reader.join();
+    EXPECT_EQ(status, kExitDone);
+    EXPECT_EQ(errors.str(), "");
+    EXPECT_EQ(received, 1000u * 1002u);
 }
 
 struct TStreamCase {
