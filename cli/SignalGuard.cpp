@@ -28,12 +28,14 @@ TSignalGuard::TSignalGuard() {
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGPIPE, &ignore, &OldPipe_);
+    sigaction(SIGXFSZ, &ignore, &OldFileSize_);
 }
 
 TSignalGuard::~TSignalGuard() {
     sigaction(SIGINT, &OldInterrupt_, nullptr);
     sigaction(SIGTERM, &OldTerminate_, nullptr);
     sigaction(SIGPIPE, &OldPipe_, nullptr);
+    sigaction(SIGXFSZ, &OldFileSize_, nullptr);
 }
 
 void ThrowIfInterrupted() {

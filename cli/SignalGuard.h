@@ -10,9 +10,10 @@ struct EInterrupted {
     int Signal;
 };
 
-// While alive, SIGINT and SIGTERM only mark the process as interrupted and
-// SIGPIPE is ignored, so a reader that went away shows up as EPIPE. The
-// previous handlers come back on destruction.
+// While alive, SIGINT and SIGTERM only mark the process as interrupted, and
+// SIGPIPE and SIGXFSZ are ignored, so a reader that went away or the file
+// size limit show up as EPIPE or EFBIG. The previous handlers come back on
+// destruction.
 class TSignalGuard {
   public:
     TSignalGuard();
@@ -24,6 +25,7 @@ class TSignalGuard {
     struct sigaction OldInterrupt_ {};
     struct sigaction OldTerminate_ {};
     struct sigaction OldPipe_ {};
+    struct sigaction OldFileSize_ {};
 };
 
 // Throws EInterrupted when a signal has come since the guard was made.

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <thread>
@@ -75,6 +76,21 @@ TEST_F(CliFileTest, DiskFullMidwayKeepsTheOldFileAndLeavesNoTemporary) {
                                 WriteUntilFull);
     EXPECT_EQ(run.Status, kExitOutputFailed);
     EXPECT_EQ(run.Err, "zelbo-cli: I/O ｴﾗｰ (112): " + Path + "\n");
+    EXPECT_EQ(ReadBytes(Path), kOld);
+    EXPECT_EQ(Folder.Names(), std::vector<std::string>{"table.txt"});
+}
+
+TEST_F(CliFileTest, FileSizeLimitIsAnErrorNotAKill) {
+    WriteBytes(Path, kOld);
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 1'000'000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const TCliRun run = RunWith({"-c", "1000", "-r", "10000", "-f", "-o", Path}, Source);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_EQ(run.Status, kExitOutputFailed);
+    EXPECT_EQ(run.Err, "zelbo-cli: I/O ｴﾗｰ (27): " + Path + "\n");
     EXPECT_EQ(ReadBytes(Path), kOld);
     EXPECT_EQ(Folder.Names(), std::vector<std::string>{"table.txt"});
 }
