@@ -1,9 +1,9 @@
 #pragma once
 
-#include "cli/TableStreamStandIn.h"
 #include "delivery/WriteAll.h"
 #include "engine/RandomSource.h"
 #include "engine/TableRequest.h"
+#include "engine/TableStream.h"
 
 #include <string>
 #include <string_view>
