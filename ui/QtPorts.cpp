@@ -6,11 +6,15 @@
 #include <QClipboard>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QStringList>
+
+#include <memory>
 
 namespace zelbo {
 namespace {
@@ -34,6 +38,32 @@ TKindLook LookOf(TMessageKind kind) {
         return {"確認", QMessageBox::Question};
     }
     return {"", QMessageBox::NoIcon};
+}
+
+bool HasWildcard(const QString& text) {
+    return text.contains(QLatin1Char('*')) || text.contains(QLatin1Char('?'));
+}
+
+// Qt's dialog swaps the name's suffix for the pattern of a newly chosen
+// filter; for "*.*" that makes a name ending in ".*", which the Save button
+// would take as typed. Such a swap is undone: the name keeps its suffix.
+void KeepSuffixOnWildcardFilter(QFileDialog& dialog) {
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!name)
+        return;
+    auto previous = std::make_shared<QString>();
+    auto current = std::make_shared<QString>(name->text());
+    QObject::connect(name, &QLineEdit::textChanged, name, [previous, current](const QString& text) {
+        *previous = *current;
+        *current = text;
+    });
+    QObject::connect(&dialog, &QFileDialog::filterSelected, name, [name, previous] {
+        const QFileInfo now(name->text());
+        const QFileInfo before(*previous);
+        if (HasWildcard(now.suffix()) && !before.suffix().isEmpty() &&
+            !HasWildcard(before.suffix()) && now.completeBaseName() == before.completeBaseName())
+            name->setText(*previous);
+    });
 }
 
 } // namespace
@@ -83,16 +113,19 @@ TQtSaveDialog::TQtSaveDialog(QWidget* parent) : dialog_(std::make_unique<QFileDi
         options |= QFileDialog::DontConfirmOverwrite;
     }
     dialog_->setOptions(options);
+    KeepSuffixOnWildcardFilter(*dialog_);
 }
 
 TQtSaveDialog::~TQtSaveDialog() = default;
 
 std::optional<std::string> TQtSaveDialog::Execute() {
-    if (!lastPath_.isEmpty()) {
-        dialog_->selectFile(lastPath_);
-    }
+    // The filter first: choosing it changes the name's suffix, choosing the
+    // path afterwards puts back exactly the last name.
     if (!lastFilter_.isEmpty()) {
         dialog_->selectNameFilter(lastFilter_);
+    }
+    if (!lastPath_.isEmpty()) {
+        dialog_->selectFile(lastPath_);
     }
     if (dialog_->exec() != QDialog::Accepted || dialog_->selectedFiles().isEmpty()) {
         return std::nullopt;

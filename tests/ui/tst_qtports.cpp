@@ -4,6 +4,7 @@
 #include "ui/QtPorts.h"
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -40,6 +41,38 @@ void AnswerWithKey(TSeenBox& seen, Qt::Key key) {
         seen.Default = box->defaultButton() ? box->defaultButton()->text() : QString();
         seen.Escape = box->escapeButton() ? box->escapeButton()->text() : QString();
         QTest::keyClick(box, key);
+    });
+}
+
+QLineEdit* NameEdit(QFileDialog* dialog) {
+    return dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+}
+
+// Picks the filter as a user does, with the arrow keys in the file type box.
+void ChooseFilter(QFileDialog* dialog, int index) {
+    auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    QVERIFY(types);
+    while (types->currentIndex() < index)
+        QTest::keyClick(types, Qt::Key_Down);
+    while (types->currentIndex() > index)
+        QTest::keyClick(types, Qt::Key_Up);
+    QCOMPARE(dialog->selectedNameFilter(), dialog->nameFilters().at(index));
+}
+
+// What the dialog offered when it opened.
+struct TOffer {
+    QStringList Files;
+    QString Filter;
+    QString Name;
+};
+
+// Records the offer, then presses Return in the name field.
+void AcceptOffer(TOffer& offer) {
+    OnNextModal([&offer](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        QVERIFY(dialog);
+        offer = {dialog->selectedFiles(), dialog->selectedNameFilter(), NameEdit(dialog)->text()};
+        QTest::keyClick(NameEdit(dialog), Qt::Key_Return);
     });
 }
 
@@ -172,6 +205,73 @@ class TestQtPorts : public QObject {
         });
         QVERIFY(!adapter.Execute());
         QCOMPARE(offered, QStringList{folder.filePath(QStringLiteral("table.txt"))});
+    }
+
+    void saveDialogOffersExactlyTheLastPathAndFilter_data() {
+        QTest::addColumn<int>("filter");
+        QTest::newRow("text files") << 0;
+        QTest::newRow("all files") << 1;
+    }
+    void saveDialogOffersExactlyTheLastPathAndFilter() {
+        QFETCH(int, filter);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        TQtSaveDialog adapter;
+        const QStringList filters = adapter.Dialog().nameFilters();
+        OnNextModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog);
+            dialog->setDirectory(folder.path());
+            ChooseFilter(dialog, filter);
+            NameEdit(dialog)->setText(QStringLiteral("plain"));
+            QTest::keyClick(NameEdit(dialog), Qt::Key_Return);
+        });
+        const std::optional<std::string> first = adapter.Execute();
+        QVERIFY(first);
+        const QString path = folder.filePath(QStringLiteral("plain.txt"));
+        QCOMPARE(QString::fromStdString(*first), path);
+
+        TOffer offer;
+        AcceptOffer(offer);
+        const std::optional<std::string> second = adapter.Execute();
+        QCOMPARE(offer.Files, QStringList{path});
+        QCOMPARE(offer.Filter, filters.at(filter));
+        QCOMPARE(offer.Name, QStringLiteral("plain.txt"));
+        QVERIFY(second);
+        QCOMPARE(QString::fromStdString(*second), path);
+    }
+
+    void saveDialogFilterSwitchNeverMakesAWildcardName_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("to all files keeps the suffix") << "table.txt" << 1 << "table.txt";
+        QTest::newRow("to all files keeps another suffix") << "table.csv" << 1 << "table.csv";
+        QTest::newRow("to text files takes its suffix") << "table.csv" << 0 << "table.txt";
+    }
+    void saveDialogFilterSwitchNeverMakesAWildcardName() {
+        QFETCH(QString, typed);
+        QFETCH(int, filter);
+        QFETCH(QString, saved);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        TQtSaveDialog adapter;
+        QString shown;
+        OnNextModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog);
+            dialog->setDirectory(folder.path());
+            // Start from the other filter, so choosing this one is a switch.
+            ChooseFilter(dialog, 1 - filter);
+            QTest::keyClicks(NameEdit(dialog), typed);
+            ChooseFilter(dialog, filter);
+            shown = NameEdit(dialog)->text();
+            QTest::keyClick(NameEdit(dialog), Qt::Key_Return);
+        });
+        const std::optional<std::string> chosen = adapter.Execute();
+        QCOMPARE(shown, saved);
+        QVERIFY(chosen);
+        QCOMPARE(QString::fromStdString(*chosen), folder.filePath(saved));
     }
 
     void clipboardTakesThePlainTextUnchanged() {
