@@ -21,10 +21,6 @@ TApplication::TApplication(int& argc, char** argv, IErrorBox& errorBox)
     }
 }
 
-QString TApplication::Title() {
-    return QStringLiteral("乱数表作成");
-}
-
 bool TApplication::notify(QObject* receiver, QEvent* event) {
     return RunGuarded([&] { return QApplication::notify(receiver, event); }, errorBox_, false);
 }

@@ -3,18 +3,16 @@
 #include "ui/ErrorBox.h"
 
 #include <QApplication>
-#include <QString>
 
 namespace zelbo {
 
-// The application object: its title, and the default error box for every
-// exception that leaves an event handler; the program goes on afterwards.
+// The application object. Handlers guard themselves (RunGuarded); notify is
+// the last resort for an exception that leaves an event override, shown in
+// the default error box, and the program goes on afterwards.
 class TApplication : public QApplication {
     Q_OBJECT
   public:
     TApplication(int& argc, char** argv, IErrorBox& errorBox);
-
-    static QString Title();
 
     bool notify(QObject* receiver, QEvent* event) override;
 

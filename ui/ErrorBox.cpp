@@ -1,6 +1,6 @@
 #include "ui/ErrorBox.h"
 
-#include "ui/Application.h"
+#include "ui/AppTitle.h"
 #include "ui/QtPorts.h"
 
 namespace zelbo {
@@ -16,7 +16,7 @@ std::string DefaultErrorBoxText(std::string_view message) {
 }
 
 void TQtErrorBox::Show(std::string_view message) {
-    ShowOkBox(QMessageBox::Critical, TApplication::Title(),
+    ShowOkBox(QMessageBox::Critical, ApplicationTitle(),
               QString::fromStdString(DefaultErrorBoxText(message)));
 }
 

@@ -1,20 +1,11 @@
 #include "ui/Fonts.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-#include <QStringList>
+#include "ui/FormFrame.h"
 
-#include <cmath>
+#include <QStringList>
 
 namespace zelbo {
 namespace {
-
-double DesignScale() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    // Qt already multiplies by the device pixel ratio; only a logical dpi
-    // above 96 (a larger system text size) enlarges the design.
-    return screen ? screen->logicalDotsPerInchY() / 96.0 : 1.0;
-}
 
 QFont MakeFont(const QStringList& families, QFont::StyleHint hint, int pixelSize) {
     QFont font;
@@ -25,10 +16,6 @@ QFont MakeFont(const QStringList& families, QFont::StyleHint hint, int pixelSize
 }
 
 } // namespace
-
-int DesignToScreen(int designPixels) {
-    return static_cast<int>(std::lround(designPixels * DesignScale()));
-}
 
 QFont ProportionalFont(int pixelSize) {
     return MakeFont({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"),

@@ -11,7 +11,4 @@ QFont ProportionalFont(int pixelSize);
 // The table font: "ＭＳ ゴシック" first, then Japanese fixed-pitch fonts.
 QFont FixedPitchFont(int pixelSize);
 
-// Design pixels (96 dpi) to device-independent pixels on this screen.
-int DesignToScreen(int designPixels);
-
 } // namespace zelbo

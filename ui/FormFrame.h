@@ -1,7 +1,5 @@
 #pragma once
 
-#include "ui/Fonts.h"
-
 #include <QGuiApplication>
 #include <QPoint>
 #include <QScreen>
@@ -9,6 +7,9 @@
 #include <QWidget>
 
 namespace zelbo {
+
+// Design pixels (96 dpi) to device-independent pixels on this screen.
+int DesignToScreen(int designPixels);
 
 // The client size for a window whose design gives its outer size: the design
 // frame is a 4-pixel sizing border and a 19-pixel caption. Qt sizes windows by

@@ -5,6 +5,7 @@
 #include "engine/MakeTable.h"
 #include "engine/Pool.h"
 #include "engine/SymbolTable.h"
+#include "ui/AppTitle.h"
 #include "ui/CtrlsEx.h"
 #include "ui/Fonts.h"
 #include "ui/FormFrame.h"
@@ -103,7 +104,7 @@ TEditEx* MakeNumberField(QWidget* parent, const char* name, const QString& text,
 TForm1::TForm1(IIndexSource& random, TDeliveryPorts& ports, IErrorBox& errorBox, QWidget* parent)
     : QMainWindow(parent), random_(random), ports_(ports), errorBox_(errorBox) {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("乱数表作成"));
+    setWindowTitle(ApplicationTitle());
     setFont(ProportionalFont(12));
 
     CreateMenu();

@@ -18,18 +18,18 @@ TForm3::TForm3(QWidget* parent) : QWidget(parent, Qt::Window) {
     resize(ClientSizeForOuter(600, 400));
     move(0, 0);
 
-    memo1_ = new QPlainTextEdit(this);
-    memo1_->setObjectName(QStringLiteral("Memo1"));
-    memo1_->setReadOnly(true);
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
     // Read-only, yet the caret can be moved and text selected by keyboard.
-    memo1_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    memo1_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    memo1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    memo1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(memo1_);
+    layout->addWidget(Memo1);
 }
 
 void TForm3::FormCreate(const QString& programFolder) {
@@ -41,7 +41,7 @@ void TForm3::LoadReadMe(const QString& path) {
     // The memo's CR LF pairs are paragraph breaks for Qt.
     QString paragraphs = text;
     paragraphs.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    memo1_->setPlainText(paragraphs);
+    Memo1->setPlainText(paragraphs);
 }
 
 void TForm3::ShowViewer() {

@@ -27,7 +27,7 @@ class TForm3 : public QWidget {
     void ShowViewer();
 
   private:
-    QPlainTextEdit* memo1_;
+    QPlainTextEdit* Memo1 = nullptr;
 };
 
 } // namespace zelbo

@@ -16,13 +16,18 @@ namespace {
 
 const QColor kNavy(0x00, 0x00, 0x80);
 const QColor kTeal(0x00, 0x80, 0x80);
+// The design's face, the light grey of a dialog, with black text on it. The
+// navy and teal labels were chosen for it and are unreadable on a dark face,
+// so the box keeps it under any palette.
+const QColor kFace(0xF0, 0xF0, 0xF0);
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int left, int top,
                   int pixelSize, const QColor& colour) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
     label->setFont(ProportionalFont(pixelSize));
-    QPalette palette = label->palette();
+    // Only the text colour is the label's own; the rest comes from the box.
+    QPalette palette;
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
     label->move(DesignToScreen(left), DesignToScreen(top));
@@ -39,29 +44,32 @@ TForm2::TForm2(QWidget* parent)
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("About ZELBO"));
     setFont(ProportionalFont(12));
+    // Every role set, so a later change of the application palette passes
+    // the box by.
+    setPalette(QPalette(kFace));
     setSizeGripEnabled(false);
     resize(ClientSizeForOuter(239, 178));
 
-    image1_ = new QLabel(this);
-    image1_->setObjectName(QStringLiteral("Image1"));
-    image1_->setPixmap(ApplicationIconPixmap());
-    image1_->move(DesignToScreen(24), DesignToScreen(24));
-    image1_->adjustSize();
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setPixmap(ApplicationIconPixmap());
+    Image1->move(DesignToScreen(24), DesignToScreen(24));
+    Image1->adjustSize();
 
-    label1_ = MakeLabel(this, "Label1", QStringLiteral("ZELbo"), 80, 24, 29, kNavy);
-    label2_ = MakeLabel(this, "Label2",
-                        QStringLiteral("version ") + QLatin1String(version::kShortVersion), 80, 56,
-                        16, kNavy);
-    label3_ = MakeLabel(this, "Label3", QStringLiteral("Copyright (C) ZELBO developers"), 24, 88,
-                        12, kTeal);
+    Label1 = MakeLabel(this, "Label1", QStringLiteral("ZELbo"), 80, 24, 29, kNavy);
+    Label2 = MakeLabel(this, "Label2",
+                       QStringLiteral("version ") + QLatin1String(version::kShortVersion), 80, 56,
+                       16, kNavy);
+    Label3 = MakeLabel(this, "Label3", QStringLiteral("Copyright (C) ZELBO developers"), 24, 88, 12,
+                       kTeal);
 
-    button1_ = new QPushButton(QStringLiteral("OK"), this);
-    button1_->setObjectName(QStringLiteral("Button1"));
-    button1_->setGeometry(DesignToScreen(80), DesignToScreen(112), DesignToScreen(75),
-                          DesignToScreen(25));
-    button1_->setAutoDefault(true);
-    connect(button1_, &QPushButton::clicked, this, &TForm2::Button1Click);
-    button1_->setFocus();
+    Button1 = new QPushButton(QStringLiteral("OK"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(DesignToScreen(80), DesignToScreen(112), DesignToScreen(75),
+                         DesignToScreen(25));
+    Button1->setAutoDefault(true);
+    connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
+    Button1->setFocus();
 }
 
 void TForm2::showEvent(QShowEvent* event) {

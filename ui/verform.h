@@ -8,7 +8,8 @@ class QPushButton;
 namespace zelbo {
 
 // The About box "Form2": the icon, the program's name and version and an
-// author notice. Shown modally (exec()); it closes with its OK button (click,
+// author notice, in its designed colours on its designed light face whatever
+// the palette. Shown modally (exec()); it closes with its OK button (click,
 // Enter, space) or its close box, never with Escape.
 class TForm2 : public QDialog {
     Q_OBJECT
@@ -22,11 +23,11 @@ class TForm2 : public QDialog {
   private:
     void Button1Click();
 
-    QLabel* image1_;
-    QLabel* label1_;
-    QLabel* label2_;
-    QLabel* label3_;
-    QPushButton* button1_;
+    QLabel* Image1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QPushButton* Button1 = nullptr;
     bool placed_ = false;
 };
 

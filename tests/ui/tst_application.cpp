@@ -68,7 +68,6 @@ class TestApplication : public QObject {
     }
 
     void identity() {
-        QCOMPARE(TApplication::Title(), QStringLiteral("乱数表作成"));
         QCOMPARE(QCoreApplication::applicationVersion(), QLatin1String(version::kFileVersion));
         QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("io.github.zelbo.Zelbo"));
     }

@@ -4,6 +4,7 @@
 #include "engine/RandomSource.h"
 #include "ui/CtrlsEx.h"
 #include "ui/Fonts.h"
+#include "ui/FormFrame.h"
 #include "ui/TableView.h"
 #include "ui/mainform.h"
 #include "ui/readme.h"

@@ -2,7 +2,9 @@
 #include "version/Version.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -21,6 +23,8 @@ class TestVerForm : public QObject {
     void layout();
     void closing_data();
     void closing();
+    void designedColoursUnderADarkPalette_data();
+    void designedColoursUnderADarkPalette();
 };
 
 void TestVerForm::layout() {
@@ -103,6 +107,72 @@ void TestVerForm::closing() {
     QVERIFY(focused);
     QCOMPARE(openAfterAction, !closes);
     QVERIFY(!form.isVisible());
+}
+
+namespace {
+
+QPalette DarkPalette() {
+    QPalette dark(QColor(0x30, 0x30, 0x30));
+    dark.setColor(QPalette::WindowText, QColor(0xE0, 0xE0, 0xE0));
+    return dark;
+}
+
+} // namespace
+
+void TestVerForm::designedColoursUnderADarkPalette_data() {
+    QTest::addColumn<bool>("darkBeforeTheBox");
+    QTest::newRow("dark from the start") << true;
+    QTest::newRow("dark once the box exists") << false;
+}
+
+void TestVerForm::designedColoursUnderADarkPalette() {
+    QFETCH(bool, darkBeforeTheBox);
+    const QPalette original = QApplication::palette();
+    if (darkBeforeTheBox) {
+        QApplication::setPalette(DarkPalette());
+    }
+    QWidget mainWindow;
+    mainWindow.show();
+    TForm2 form(&mainWindow);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    if (!darkBeforeTheBox) {
+        QApplication::setPalette(DarkPalette());
+        // What a running event loop tells every widget; a test has none.
+        QEvent changed(QEvent::ApplicationPaletteChange);
+        for (QWidget* widget : QApplication::allWidgets()) {
+            QApplication::sendEvent(widget, &changed);
+        }
+    }
+    const QColor face(0xF0, 0xF0, 0xF0);
+    const QColor navy(0x00, 0x00, 0x80);
+    const QColor teal(0x00, 0x80, 0x80);
+    const struct {
+        const char* Name;
+        QColor Colour;
+    } labels[] = {{"Label1", navy}, {"Label2", navy}, {"Label3", teal}};
+    for (const auto& label : labels) {
+        auto* shown = form.findChild<QLabel*>(label.Name);
+        QCOMPARE(shown->palette().color(QPalette::WindowText), label.Colour);
+        QCOMPARE(shown->palette().color(QPalette::Window), face);
+    }
+    QCOMPARE(form.palette().color(QPalette::Window), face);
+    QCOMPARE(form.findChild<QPushButton*>("Button1")->palette().color(QPalette::ButtonText),
+             QColor(Qt::black));
+    // As painted: the face behind the labels, the label's own colour in it.
+    const QImage painted = form.grab().toImage();
+    QCOMPARE(painted.pixelColor(2, 2), face);
+    const QImage name = form.findChild<QLabel*>("Label1")->grab().toImage();
+    bool navyFound = false;
+    for (int y = 0; y < name.height() && !navyFound; ++y) {
+        for (int x = 0; x < name.width() && !navyFound; ++x) {
+            navyFound = name.pixelColor(x, y) == navy;
+        }
+    }
+    QVERIFY(navyFound);
+    // The rest of the program follows the palette.
+    QCOMPARE(mainWindow.palette().color(QPalette::Window), DarkPalette().color(QPalette::Window));
+    QApplication::setPalette(original);
 }
 
 QTEST_MAIN(TestVerForm)
