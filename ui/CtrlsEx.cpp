@@ -151,7 +151,14 @@ void TEditEx::SetSel(int start, int end) {
 
 void TEditEx::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
-    emit Enter();
+    // The focus coming back after a menu, another window or a dialog is no
+    // entering: the caret stays where the user left it. Leaving the menu bar
+    // by keyboard (Alt, Escape) hands the focus back with its own reason.
+    const Qt::FocusReason reason = event->reason();
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+        reason != Qt::MenuBarFocusReason) {
+        emit Enter();
+    }
 }
 
 void TEditEx::keyPressEvent(QKeyEvent* event) {

@@ -44,7 +44,9 @@ class TEditEx : public QLineEdit {
     static QString StripThousands(const QString& s);
 
   signals:
-    // The field has received the focus.
+    // The focus has moved into the field from another control of its window
+    // (Tab, Shift+Tab, a click, a mnemonic, code); not when it merely comes
+    // back with the window's activation or after a menu closes.
     void Enter();
 
   protected:

@@ -1,6 +1,8 @@
 #include "ui/CtrlsEx.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QFocusEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -32,6 +34,8 @@ class TestEditEx : public QObject {
     void enterReachesWindow();
     void tabLeavesField();
     void enterSignalOnFocus();
+    void enterSignalOnlyForFocusFromTheWindow_data();
+    void enterSignalOnlyForFocusFromTheWindow();
     void loadedSelectsWholeText();
 };
 
@@ -295,6 +299,29 @@ void TestEditEx::enterSignalOnFocus() {
     QCOMPARE(entered.count(), 0);
     QTest::keyClick(first, Qt::Key_Tab);
     QTRY_COMPARE(entered.count(), 1);
+}
+
+void TestEditEx::enterSignalOnlyForFocusFromTheWindow_data() {
+    QTest::addColumn<Qt::FocusReason>("reason");
+    QTest::addColumn<bool>("enters");
+    QTest::newRow("Tab") << Qt::TabFocusReason << true;
+    QTest::newRow("Shift+Tab") << Qt::BacktabFocusReason << true;
+    QTest::newRow("click") << Qt::MouseFocusReason << true;
+    QTest::newRow("mnemonic") << Qt::ShortcutFocusReason << true;
+    QTest::newRow("code") << Qt::OtherFocusReason << true;
+    QTest::newRow("window activated again") << Qt::ActiveWindowFocusReason << false;
+    QTest::newRow("popup menu closed") << Qt::PopupFocusReason << false;
+    QTest::newRow("menu bar left") << Qt::MenuBarFocusReason << false;
+}
+
+void TestEditEx::enterSignalOnlyForFocusFromTheWindow() {
+    QFETCH(Qt::FocusReason, reason);
+    QFETCH(bool, enters);
+    TEditEx edit;
+    QSignalSpy entered(&edit, &TEditEx::Enter);
+    QFocusEvent focusIn(QEvent::FocusIn, reason);
+    QApplication::sendEvent(&edit, &focusIn);
+    QCOMPARE(entered.count(), enters ? 1 : 0);
 }
 
 void TestEditEx::loadedSelectsWholeText() {
