@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCursor>
 #include <QGuiApplication>
 
 namespace zelbo {
@@ -12,6 +13,32 @@ class TBusyCursor {
     ~TBusyCursor() { QGuiApplication::restoreOverrideCursor(); }
     TBusyCursor(const TBusyCursor&) = delete;
     TBusyCursor& operator=(const TBusyCursor&) = delete;
+};
+
+// Lifts a busy cursor while a box or dialog waits for the user, and puts it
+// back afterwards: the work stops while the user answers.
+class TBusyCursorPause {
+  public:
+    TBusyCursorPause() : paused_(IsBusy()) {
+        if (paused_) {
+            QGuiApplication::restoreOverrideCursor();
+        }
+    }
+    ~TBusyCursorPause() {
+        if (paused_) {
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        }
+    }
+    TBusyCursorPause(const TBusyCursorPause&) = delete;
+    TBusyCursorPause& operator=(const TBusyCursorPause&) = delete;
+
+  private:
+    static bool IsBusy() {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        return cursor && cursor->shape() == Qt::WaitCursor;
+    }
+
+    bool paused_;
 };
 
 } // namespace zelbo

@@ -15,6 +15,21 @@ std::string DefaultErrorBoxText(std::string_view message) {
     return text;
 }
 
+void ShowCurrentFailure(IErrorBox& box) noexcept {
+    try {
+        try {
+            throw;
+        } catch (const std::bad_alloc&) {
+            box.Show(kOutOfMemoryText);
+        } catch (const std::exception& failure) {
+            box.Show(failure.what());
+        }
+    } catch (...) {
+        // The box itself failed (no memory left even for it); nothing else
+        // can report it, and it must not unwind into Qt.
+    }
+}
+
 void TQtErrorBox::Show(std::string_view message) {
     ShowOkBox(QMessageBox::Critical, ApplicationTitle(),
               QString::fromStdString(DefaultErrorBoxText(message)));

@@ -23,18 +23,32 @@ class IErrorBox {
     virtual void Show(std::string_view message) = 0;
 };
 
-// Runs handler and shows any exception leaving it in box; returns the
+// Shows the exception being handled in box: its own text, or the
+// out-of-memory text for std::bad_alloc. Call only inside a catch block.
+void ShowCurrentFailure(IErrorBox& box) noexcept;
+
+// The one guard for event handlers: runs handler and shows any exception
+// leaving it in box, so that none unwinds through Qt's frames. Returns the
 // handler's result, or fallback after a failure.
 template <class Handler>
 auto RunGuarded(Handler&& handler, IErrorBox& box, decltype(handler()) fallback) {
     try {
         return handler();
-    } catch (const std::bad_alloc&) {
-        box.Show(kOutOfMemoryText);
-    } catch (const std::exception& failure) {
-        box.Show(failure.what());
+    } catch (const std::exception&) {
+        ShowCurrentFailure(box);
     }
     return fallback;
+}
+
+// The guard for handlers without a result; false after a failure.
+template <class Handler> bool RunGuarded(Handler&& handler, IErrorBox& box) {
+    try {
+        handler();
+        return true;
+    } catch (const std::exception&) {
+        ShowCurrentFailure(box);
+    }
+    return false;
 }
 
 // The default error box: a message box with the application title as

@@ -1,7 +1,7 @@
 #include "ui/QtPorts.h"
 
 #include "delivery/SaveDialogSettings.h"
-#include "engine/MemoryBudget.h"
+#include "ui/TableMimeData.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -10,7 +10,6 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QMimeData>
 #include <QPushButton>
 #include <QStringList>
 
@@ -136,14 +135,8 @@ std::optional<std::string> TQtSaveDialog::Execute() {
 }
 
 bool TQtClipboard::SetText(const TTableText& text) {
-    // The clipboard keeps a copy of its own, as large as the table.
-    RequireMemory(text.Size());
     QClipboard* clipboard = QGuiApplication::clipboard();
-    auto* data = new QMimeData;
-    // The bytes go as they are; Qt converts them only when another program
-    // asks for the text.
-    data->setData(QStringLiteral("text/plain"),
-                  QByteArray(text.Data(), static_cast<qsizetype>(text.Size())));
+    auto* data = new TTableMimeData(text);
     clipboard->setMimeData(data, QClipboard::Clipboard);
     // The clipboard keeps our data only when it could take ownership.
     return clipboard->mimeData(QClipboard::Clipboard) == data;

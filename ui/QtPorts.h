@@ -42,7 +42,8 @@ class TQtSaveDialog final : public ISaveDialog {
     QString lastFilter_;
 };
 
-// The system clipboard (not the X11 primary selection), plain text.
+// The system clipboard (not the X11 primary selection), plain text. The
+// clipboard shares the table's bytes instead of copying them.
 class TQtClipboard final : public IClipboard {
   public:
     bool SetText(const TTableText& text) override;

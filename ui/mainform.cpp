@@ -3,12 +3,16 @@
 #include "delivery/Delivery.h"
 #include "engine/CheckRequest.h"
 #include "engine/MakeTable.h"
+#include "engine/MemoryBudget.h"
 #include "engine/Pool.h"
 #include "engine/SymbolTable.h"
+#include "engine/TableLayout.h"
 #include "ui/AppTitle.h"
+#include "ui/BusyCursor.h"
 #include "ui/CtrlsEx.h"
 #include "ui/Fonts.h"
 #include "ui/FormFrame.h"
+#include "ui/MakeFootprint.h"
 #include "ui/TableView.h"
 #include "ui/readme.h"
 #include "ui/verform.h"
@@ -102,7 +106,7 @@ TEditEx* MakeNumberField(QWidget* parent, const char* name, const QString& text,
 } // namespace
 
 TForm1::TForm1(IIndexSource& random, TDeliveryPorts& ports, IErrorBox& errorBox, QWidget* parent)
-    : QMainWindow(parent), random_(random), ports_(ports), errorBox_(errorBox) {
+    : QMainWindow(parent), random_(random), ports_(ports), busyPorts_(ports), errorBox_(errorBox) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(ApplicationTitle());
     setFont(ProportionalFont(12));
@@ -399,15 +403,29 @@ void TForm1::RowSpChkClick() {
 }
 
 void TForm1::BtnMakeClick() {
+    RunGuarded([this] { MakeAndDeliver(); }, errorBox_);
+}
+
+void TForm1::MakeAndDeliver() {
+    // Busy until the handler ends; every box and the save dialog lift it.
+    TBusyCursor busy;
+    TDeliveryPorts& ports = busyPorts_.Ports();
     const TTableRequest request = ReadRequest();
     const std::string pool = BuildPool(request);
     if (const auto message = CheckRequest(request, pool)) {
-        ports_.Messages.Show(TMessageKind::Error, *message, TMessageButtons::Ok);
+        ports.Messages.Show(TMessageKind::Error, *message, TMessageButtons::Ok);
         return;
+    }
+    // Both refusals are known from the length, before anything is made:
+    // memory first, then the view's limit.
+    const TTableLayout layout = TTableLayout::From(request);
+    RequireMemory(MakeFootprint(layout));
+    if (layout.Length() > MemoTable->MaxTextSize()) {
+        throw EViewLimitError();
     }
     const TTableText table = MakeTable(request, pool, random_);
     MemoTable->SetTableText(table);
-    DeliverTable(request, table, ports_);
+    DeliverTable(request, table, ports);
 }
 
 void TForm1::BtnCloseClick() {
@@ -418,15 +436,23 @@ void TForm1::Exit1Click() {
 }
 
 void TForm1::ReadMeR1Click() {
-    if (readMe_) {
-        readMe_->ShowViewer();
-    }
+    RunGuarded(
+        [this] {
+            if (readMe_) {
+                readMe_->ShowViewer();
+            }
+        },
+        errorBox_);
 }
 
 void TForm1::About1Click() {
-    if (about_) {
-        about_->exec();
-    }
+    RunGuarded(
+        [this] {
+            if (about_) {
+                about_->exec();
+            }
+        },
+        errorBox_);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {

@@ -3,6 +3,7 @@
 #include "delivery/DeliveryPorts.h"
 #include "engine/RandomSource.h"
 #include "engine/TableRequest.h"
+#include "ui/BusyAwarePorts.h"
 #include "ui/ErrorBox.h"
 
 #include <QMainWindow>
@@ -52,6 +53,8 @@ class TForm1 : public QMainWindow {
     void ColSpChkClick();
     void ColTbChkClick();
     void RowSpChkClick();
+    // Failures of the platform (memory, the view's limit, the file, the
+    // clipboard) end the request in the error box; the window goes on.
     void BtnMakeClick();
     void BtnCloseClick();
     void Exit1Click();
@@ -74,10 +77,12 @@ class TForm1 : public QMainWindow {
     void CreateClientControls(QWidget* client);
     void SetTabOrder();
     void UpdateColumnSeparators();
+    void MakeAndDeliver();
     static void SelectAllOnEnter(TEditEx* field);
 
     IIndexSource& random_;
     TDeliveryPorts& ports_;
+    TBusyAwarePorts busyPorts_;
     IErrorBox& errorBox_;
     TForm2* about_ = nullptr;
     TForm3* readMe_ = nullptr;

@@ -1,10 +1,15 @@
 #include "tests/ui/ModalHelper.h"
 #include "tests/ui/UiFakes.h"
 
+#include "engine/MemoryBudget.h"
 #include "engine/RandomSource.h"
+#include "engine/TableLayout.h"
 #include "ui/CtrlsEx.h"
+#include "ui/ErrorBox.h"
 #include "ui/Fonts.h"
 #include "ui/FormFrame.h"
+#include "ui/MakeFootprint.h"
+#include "ui/QtPorts.h"
 #include "ui/TableView.h"
 #include "ui/mainform.h"
 #include "ui/readme.h"
@@ -12,9 +17,14 @@
 
 #include <QAccessible>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QFile>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -26,21 +36,114 @@
 
 #include <fstream>
 #include <memory>
+#include <new>
 #include <sstream>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 using namespace zelbo;
 using namespace zelbo::test;
+
+namespace {
+
+bool CursorIsBusy() {
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    return cursor && cursor->shape() == Qt::WaitCursor;
+}
+
+// The program's source, noting each table it starts and whether the busy
+// cursor is up meanwhile; it can also fail as memory runs out.
+class TObservedSource final : public IIndexSource {
+  public:
+    bool FailWithBadAlloc = false;
+    int Tables = 0;
+    bool BusyWhileMaking = false;
+
+    void Reseed() override {
+        ++Tables;
+        BusyWhileMaking = CursorIsBusy();
+        real_.Reseed();
+    }
+    std::uint32_t Next(std::uint32_t n) override { return real_.Next(n); }
+    void Draw(std::string_view pool, char* out, std::size_t count) override {
+        if (FailWithBadAlloc) {
+            throw std::bad_alloc();
+        }
+        real_.Draw(pool, out, count);
+    }
+
+  private:
+    TRandomSource real_;
+};
+
+// Scripted boxes that also note whether the busy cursor was up when each
+// appeared.
+class TCursorNotingMessageBox final : public TScriptedMessageBox {
+  public:
+    std::vector<bool> BusyWhenShown;
+    TMessageResult Show(TMessageKind kind, std::string_view text,
+                        TMessageButtons buttons) override {
+        BusyWhenShown.push_back(CursorIsBusy());
+        return TScriptedMessageBox::Show(kind, text, buttons);
+    }
+};
+
+// How the focus reaches the rows field.
+enum class TFocusMove { TabIn, BacktabIn, HelpMenu, AboutBox, ReadMeViewer };
+
+enum class TMakeFailure {
+    DiskFull,
+    ClipboardRefused,
+    ViewLimit,
+    TooLarge,
+    IndexTooLarge,
+    NoMemory
+};
+
+// What the real error box showed, and whether the busy cursor was up then.
+struct TSeenErrorBox {
+    QString Text;
+    bool Busy = true;
+    int Count = 0;
+};
+
+void RecordNextErrorBox(TSeenErrorBox& seen) {
+    OnNextModal([&seen](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(box);
+        ++seen.Count;
+        seen.Text = box->text();
+        seen.Busy = CursorIsBusy();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+}
+
+// A character device that is always full, of our own where we may make one.
+QString FullDevice(const QTemporaryDir& folder) {
+    const QString own = folder.filePath(QStringLiteral("full"));
+    if (::mknod(QFile::encodeName(own).constData(), S_IFCHR | 0666, ::makedev(1, 7)) == 0) {
+        return own;
+    }
+    return QStringLiteral("/dev/full");
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(TMakeFailure)
 
 class TestMainForm : public QObject {
     Q_OBJECT
 
   private:
-    TRandomSource random_;
-    TScriptedMessageBox messages_;
+    TObservedSource random_;
+    TCursorNotingMessageBox messages_;
     TScriptedSaveDialog saveDialog_;
     TFakeClipboard clipboard_;
     TDeliveryPorts ports_{messages_, saveDialog_, clipboard_};
     TRecordingErrorBox errorBox_;
+    TQtErrorBox realErrorBox_;
+    TQtClipboard systemClipboard_;
+    TDeliveryPorts systemPorts_{messages_, saveDialog_, systemClipboard_};
     std::unique_ptr<TForm1> form_;
 
     template <class T = QWidget> T* Find(const char* name) {
@@ -52,6 +155,13 @@ class TestMainForm : public QObject {
     }
     QCheckBox* Box(const char* name) { return Find<QCheckBox>(name); }
     TEditEx* Field(const char* name) { return Find<TEditEx>(name); }
+    TTableView* View() { return Find<TTableView>("MemoTable"); }
+
+    void SetSize(qint64 columns, qint64 rows) {
+        Field("EditCol")->SetText(QString::number(columns));
+        Field("EditRow")->SetText(QString::number(rows));
+    }
+    void ClickMake() { QTest::mouseClick(Find<QPushButton>("BtnMake"), Qt::LeftButton); }
 
     void ShowForm() {
         form_->show();
@@ -64,6 +174,8 @@ class TestMainForm : public QObject {
 
   private slots:
     void init() {
+        random_.FailWithBadAlloc = false;
+        random_.Tables = 0;
         messages_ = {};
         saveDialog_ = {};
         clipboard_ = {};
@@ -337,6 +449,68 @@ class TestMainForm : public QObject {
         QCOMPARE(Field("EditRow")->selectedText(), QStringLiteral("1234"));
     }
 
+    void numberIsSelectedOnlyWhenEnteredFromTheWindow_data() {
+        QTest::addColumn<int>("move");
+        QTest::addColumn<bool>("selectsAll");
+        QTest::newRow("Tab from the control before") << int(TFocusMove::TabIn) << true;
+        QTest::newRow("Shift+Tab from the control after") << int(TFocusMove::BacktabIn) << true;
+        QTest::newRow("Help menu opened and closed") << int(TFocusMove::HelpMenu) << false;
+        QTest::newRow("About box opened and closed") << int(TFocusMove::AboutBox) << false;
+        QTest::newRow("ReadMe viewer, then back") << int(TFocusMove::ReadMeViewer) << false;
+    }
+    void numberIsSelectedOnlyWhenEnteredFromTheWindow() {
+        QFETCH(int, move);
+        QFETCH(bool, selectsAll);
+        TForm2 about(form_.get());
+        TForm3 readMe(form_.get());
+        form_->AttachHelpWindows(&about, &readMe);
+        ShowForm();
+        TEditEx* rows = Field("EditRow");
+        rows->SetText(QStringLiteral("1234"));
+        rows->setFocus();
+        rows->setCursorPosition(2);
+
+        switch (static_cast<TFocusMove>(move)) {
+        case TFocusMove::TabIn:
+            Box("ColSpChk")->setFocus();
+            QTest::keyClick(Box("ColSpChk"), Qt::Key_Tab);
+            break;
+        case TFocusMove::BacktabIn:
+            Box("RowSpChk")->setFocus();
+            QTest::keyClick(Box("RowSpChk"), Qt::Key_Backtab);
+            break;
+        case TFocusMove::HelpMenu:
+            QTest::keyClick(form_.get(), Qt::Key_H, Qt::AltModifier);
+            QTRY_VERIFY(QApplication::activePopupWidget());
+            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+            QTRY_VERIFY(!QApplication::activePopupWidget());
+            // The first Escape leaves the menu bar highlighted, the second
+            // gives the keyboard back to the field.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            break;
+        case TFocusMove::AboutBox:
+            OnNextModal([](QWidget* modal) { modal->close(); });
+            form_->About1Click();
+            // The window manager's part: the main window is active again.
+            form_->activateWindow();
+            QTRY_COMPARE(QApplication::activeWindow(), form_.get());
+            break;
+        case TFocusMove::ReadMeViewer:
+            form_->ReadMeR1Click();
+            QTRY_COMPARE(QApplication::activeWindow(), &readMe);
+            form_->activateWindow();
+            QTRY_COMPARE(QApplication::activeWindow(), form_.get());
+            break;
+        }
+        QTRY_COMPARE(QApplication::focusWidget(), rows);
+        if (selectsAll) {
+            QCOMPARE(rows->selectedText(), QStringLiteral("1234"));
+        } else {
+            QVERIFY(!rows->hasSelectedText());
+            QCOMPARE(rows->cursorPosition(), 2);
+        }
+    }
+
     void enterPressesOnlyTheFocusedButton() {
         ShowForm();
         Field("EditRow")->setFocus();
@@ -481,23 +655,158 @@ class TestMainForm : public QObject {
         QVERIFY(messages_.Shown.empty());
     }
 
-    void viewRefusingTheTableStopsDelivery() {
+    void makeFailureEndsInTheErrorBoxAndTheWindowGoesOn_data() {
+        QTest::addColumn<TMakeFailure>("failure");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("made");
+        QTest::newRow("disk full")
+            << TMakeFailure::DiskFull << QStringLiteral("I/O ｴﾗｰ (112)") << true;
+        QTest::newRow("clipboard refused") << TMakeFailure::ClipboardRefused
+                                           << QStringLiteral("クリップボードを開けません.") << true;
+        QTest::newRow("view limit")
+            << TMakeFailure::ViewLimit << QStringLiteral("文字列の大きさが ﾒﾓ の制限を越えました.")
+            << false;
+        QTest::newRow("larger than memory")
+            << TMakeFailure::TooLarge << QStringLiteral("ﾒﾓﾘが足りません.") << false;
+        QTest::newRow("fits alone, not with its line index")
+            << TMakeFailure::IndexTooLarge << QStringLiteral("ﾒﾓﾘが足りません.") << false;
+        QTest::newRow("allocation fails while making")
+            << TMakeFailure::NoMemory << QStringLiteral("ﾒﾓﾘが足りません.") << true;
+    }
+    void makeFailureEndsInTheErrorBoxAndTheWindowGoesOn() {
+        QFETCH(TMakeFailure, failure);
+        QFETCH(QString, shown);
+        QFETCH(bool, made);
+        form_ = std::make_unique<TForm1>(random_, ports_, realErrorBox_);
+        ShowForm();
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        Find<QRadioButton>("OutputItem1")->setChecked(true);
+        SetSize(5, 2);
+        switch (failure) {
+        case TMakeFailure::DiskFull:
+            Find<QRadioButton>("OutputItem0")->setChecked(true);
+            saveDialog_.Path = QFile::encodeName(FullDevice(folder)).toStdString();
+            messages_.Answers = {TMessageResult::Yes};
+            break;
+        case TMakeFailure::ClipboardRefused:
+            clipboard_.Accepts = false;
+            break;
+        case TMakeFailure::ViewLimit:
+            View()->SetMaxTextSize(10);
+            SetSize(11, 1);
+            break;
+        case TMakeFailure::TooLarge:
+            SetSize(2147483647, 2147483647);
+            break;
+        case TMakeFailure::IndexTooLarge: {
+            // One character a line and a blank line after each: the index
+            // outweighs the table. Sized so the table alone fits with room.
+            View()->SetMaxTextSize(SIZE_MAX);
+            Box("RowSpChk")->setChecked(true);
+            Field("EditRowSpc")->SetText(QStringLiteral("1"));
+            const std::uint64_t available = AvailableMemory();
+            const std::uint64_t rows = std::min<std::uint64_t>(2147483647, available / 10);
+            SetSize(1, static_cast<qint64>(rows));
+            const TTableLayout layout = TTableLayout::From(form_->ReadRequest());
+            if (layout.Length() > available / 10 * 6 ||
+                MakeFootprint(layout) < available / 10 * 14) {
+                QSKIP("no table size here whose index alone tips it over free memory");
+            }
+            break;
+        }
+        case TMakeFailure::NoMemory:
+            random_.FailWithBadAlloc = true;
+            break;
+        }
+        const std::string before(View()->TableText().View());
+
+        TSeenErrorBox seen;
+        RecordNextErrorBox(seen);
+        ClickMake();
+        QTRY_COMPARE(seen.Count, 1);
+        QCOMPARE(seen.Text, shown);
+        QCOMPARE(random_.Tables, made ? 1 : 0);
+        QVERIFY(random_.BusyWhileMaking || !made);
+        QVERIFY(!seen.Busy);
+        QVERIFY(!QGuiApplication::overrideCursor());
+        for (const TShownMessage& message : messages_.Shown) {
+            QVERIFY(message.Kind != TMessageKind::Information);
+        }
+        if (!made) {
+            QCOMPARE(std::string(View()->TableText().View()), before);
+        }
+
+        // The window goes on: the next Make delivers.
+        clipboard_.Accepts = true;
+        random_.FailWithBadAlloc = false;
+        View()->SetMaxTextSize(TTableView::kDefaultMaxTextSize);
+        Box("RowSpChk")->setChecked(false);
+        Find<QRadioButton>("OutputItem1")->setChecked(true);
+        SetSize(5, 2);
+        messages_.Shown.clear();
+        ClickMake();
+        QCOMPARE(seen.Count, 1);
+        QCOMPARE(clipboard_.Texts.back(), std::string(View()->TableText().View()));
+        QCOMPARE(View()->TableText().Size(), std::size_t{12});
+        QCOMPARE(messages_.Shown.size(), std::size_t{1});
+        QCOMPARE(messages_.Shown[0].Text, std::string("乱数表をクリップボードに書きこみました。"));
+        QCOMPARE(messages_.BusyWhenShown.back(), false);
+        QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
+    void boxesAndTheSaveDialogAppearWithoutTheBusyCursor() {
+        ShowForm();
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const std::string path = folder.filePath(QStringLiteral("table.txt")).toStdString();
+        std::ofstream(path) << "old";
+        saveDialog_.Path = path;
+        messages_.Answers = {TMessageResult::Yes};
+        ClickMake();
+        QCOMPARE(random_.Tables, 1);
+        QVERIFY(random_.BusyWhileMaking);
+        // The overwrite question, then the confirmation.
+        QCOMPARE(messages_.BusyWhenShown, (std::vector<bool>{false, false}));
+        QVERIFY(!QGuiApplication::overrideCursor());
+
+        ClickBox(Box("StrN"));
+        ClickMake();
+        QCOMPARE(messages_.Shown.back().Kind, TMessageKind::Error);
+        QCOMPARE(messages_.BusyWhenShown.back(), false);
+        QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
+    void clipboardKeepsItsTableAfterTheNextMake() {
+        form_ = std::make_unique<TForm1>(random_, systemPorts_, errorBox_);
         ShowForm();
         Find<QRadioButton>("OutputItem1")->setChecked(true);
-        Find<TTableView>("MemoTable")->SetMaxTextSize(10);
-        Field("EditCol")->SetText(QStringLiteral("11"));
-        QVERIFY_THROWS_EXCEPTION(EViewLimitError, form_->BtnMakeClick());
-        QVERIFY(clipboard_.Texts.empty());
-        QVERIFY(messages_.Shown.empty());
-        QVERIFY(Find<TTableView>("MemoTable")->TableText().Empty());
+        // Large enough to live in its own mapping, which is gone once freed.
+        SetSize(100, 30000);
+        ClickMake();
+        const std::string copied(View()->TableText().View());
+        const char* const copiedBytes = View()->TableText().Data();
+
+        Find<QRadioButton>("OutputItem0")->setChecked(true);
+        ClickMake();
+        QVERIFY(std::string(View()->TableText().View()) != copied);
+        QVERIFY(errorBox_.Messages.empty());
+
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+        QVERIFY(data);
+        const QByteArray served = data->data(QStringLiteral("text/plain"));
+        // The very bytes of the first table, not a copy of them.
+        QCOMPARE(served.constData(), copiedBytes);
+        QVERIFY(served.toStdString() == copied);
+        QCOMPARE(data->text().size(), static_cast<qsizetype>(copied.size()));
     }
 
     void twoMakesGiveDifferentTables() {
         ShowForm();
         Find<QRadioButton>("OutputItem1")->setChecked(true);
         Field("EditCol")->SetText(QStringLiteral("40"));
-        QTest::mouseClick(Find<QPushButton>("BtnMake"), Qt::LeftButton);
-        QTest::mouseClick(Find<QPushButton>("BtnMake"), Qt::LeftButton);
+        ClickMake();
+        ClickMake();
         QCOMPARE(clipboard_.Texts.size(), std::size_t{2});
         QVERIFY(clipboard_.Texts[0] != clipboard_.Texts[1]);
     }
