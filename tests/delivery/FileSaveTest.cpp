@@ -7,6 +7,7 @@
 
 #include <acl/libacl.h>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <grp.h>
@@ -288,23 +289,82 @@ TEST_F(FileSaveTest, FileBindMountedOverThePathIsWrittenInPlace) {
     EXPECT_EQ(ReadBytes(Folder / "table.txt"), "covered");
 }
 
-TEST_F(FileSaveTest, InPlaceWriteWithoutRoomLeavesTheFileUntouched) {
+TEST_F(FileSaveTest, TableLargerThanTheRoomLeftIsRefusedBeforeAnyChange) {
     if (!EnterOwnMountNamespace())
         GTEST_SKIP() << "a small file system needs root in a mount namespace of its own";
     ASSERT_EQ(::mount("tmpfs", (Folder / "").c_str(), "tmpfs", 0, "size=256k"), 0)
         << std::strerror(errno);
-    WriteBytes(Folder / "table.txt", kOld);
-    ASSERT_EQ(::link((Folder / "table.txt").c_str(), (Folder / "other.txt").c_str()), 0);
+    WriteBytes(Folder / "plain.txt", kOld);
+    WriteBytes(Folder / "linked.txt", kOld);
+    ASSERT_EQ(::link((Folder / "linked.txt").c_str(), (Folder / "other.txt").c_str()), 0);
+    const auto names = Folder.Names();
 
     const std::string big(1024 * 1024, 'x');
-    const EInOutError error = CaughtInOutError([&] { SaveWith(Folder / "table.txt", big); });
-    const std::string kept = ReadBytes(Folder / "other.txt");
+    int writeCalls = 0;
+    for (const char* name : {"plain.txt", "linked.txt"}) {
+        SCOPED_TRACE(name);
+        const EInOutError error = CaughtInOutError([&] {
+            TFileSave save(Folder / name, big.size());
+            ++writeCalls;
+            save.Write(big);
+        });
+        EXPECT_EQ(error.ErrorNumber(), ENOSPC);
+        EXPECT_STREQ(error.what(), "I/O ｴﾗｰ (112)");
+    }
+    const std::vector<std::string> kept = {ReadBytes(Folder / "plain.txt"),
+                                           ReadBytes(Folder / "other.txt")};
+    const auto namesAfter = Folder.Names();
     ASSERT_EQ(::umount((Folder / "").c_str()), 0);
 
-    EXPECT_EQ(error.ErrorNumber(), ENOSPC);
-    EXPECT_STREQ(error.what(), "I/O ｴﾗｰ (112)");
-    EXPECT_EQ(kept, kOld);
+    EXPECT_EQ(writeCalls, 0);
+    EXPECT_EQ(kept, (std::vector<std::string>{kOld, kOld}));
+    EXPECT_EQ(namesAfter, names);
 }
+
+// --- A save killed half-way ---
+
+class KilledSave : public FileSaveTest, public testing::WithParamInterface<bool> {};
+
+// Writes a little, then the process dies as under SIGKILL.
+ssize_t WriteSomeThenDie(int fd, const void* buffer, std::size_t count) {
+    ::write(fd, buffer, count < 5 ? count : 5);
+    ::kill(::getpid(), SIGKILL);
+    return -1;
+}
+
+TEST_P(KilledSave, LeavesTheOldFileAndNoTableWhereUnnamed) {
+    const bool unnamed = GetParam();
+    const std::string path = Folder / "table.txt";
+    WriteBytes(path, kOld);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        try {
+            TFileSave save(path, kTable.size(),
+                           {.WriteCall = WriteSomeThenDie, .UnnamedTemporary = unnamed});
+            save.Write(kTable);
+        } catch (...) {
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    EXPECT_EQ(ReadBytes(path), kOld);
+    const auto names = Folder.Names();
+    if (unnamed) {
+        EXPECT_EQ(names, std::vector<std::string>{"table.txt"});
+        return;
+    }
+    // The named fallback leaves its file behind, as the README says, private to the owner.
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_TRUE(names[0].starts_with(".zelbo-")) << names[0];
+    EXPECT_EQ(StatusOf(Folder / names[0]).st_mode & 077, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Temporaries, KilledSave, testing::Bool(),
+                         [](const auto& info) { return info.param ? "Unnamed" : "Named"; });
 
 // --- Another user's file ---
 

@@ -70,17 +70,23 @@ TEST_P(FailureHalfWay, LeavesTheOldStateAndNoTemporaryFile) {
     }
     const std::vector<std::string> before = Folder.Names();
 
-    const EInOutError error = CaughtInOutError([&] {
-        WriteFileContent(Folder / (c.ThroughLink ? "link.txt" : "table.txt"), kTable,
-                         WriteSomeThenFailFull);
-    });
+    for (const bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed temporary" : "named temporary");
+        gWriteCalls = 0;
+        const EInOutError error = CaughtInOutError([&] {
+            TFileSave save(Folder / (c.ThroughLink ? "link.txt" : "table.txt"), kTable.size(),
+                           {.WriteCall = WriteSomeThenFailFull, .UnnamedTemporary = unnamed});
+            save.Write(kTable);
+            save.Commit();
+        });
 
-    EXPECT_EQ(error.ErrorNumber(), ENOSPC);
-    EXPECT_STREQ(error.what(), "I/O ｴﾗｰ (112)");
-    EXPECT_GE(gWriteCalls, 2);
-    EXPECT_EQ(Folder.Names(), before);
-    if (c.Old) {
-        EXPECT_EQ(ReadBytes(path), *c.Old);
+        EXPECT_EQ(error.ErrorNumber(), ENOSPC);
+        EXPECT_STREQ(error.what(), "I/O ｴﾗｰ (112)");
+        EXPECT_GE(gWriteCalls, 2);
+        EXPECT_EQ(Folder.Names(), before);
+        if (c.Old) {
+            EXPECT_EQ(ReadBytes(path), *c.Old);
+        }
     }
 }
 

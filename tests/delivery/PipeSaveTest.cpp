@@ -149,7 +149,11 @@ TEST_P(WriteSignal, BecomesAnErrorTheProgramSurvives) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         IgnoreWriteSignals();
-        ::_exit(GetParam().Fail(Folder / ""));
+        try {
+            ::_exit(GetParam().Fail(Folder / ""));
+        } catch (...) {
+            ::_exit(101);
+        }
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
