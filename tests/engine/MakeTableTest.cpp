@@ -3,6 +3,7 @@
 
 #include "engine/MakeTable.h"
 #include "engine/MemoryBudget.h"
+#include "engine/RandomSource.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace zelbo {
 namespace {
@@ -69,6 +72,28 @@ TEST(MakeTableTest, IntervalsOfSwitchesOffAreNotRead) {
     EXPECT_EQ(MakeTable(request, "ab", source).View(), "aba\r\nbab");
 }
 
+// Generation reads Rows and Cols text that does not convert as 1, unlike
+// CheckRequest (which rejects it first); only numbers <= 0 are refused.
+TEST(MakeTableTest, CountsThatDoNotConvertFallBackToOne) {
+    struct {
+        const char* Rows;
+        const char* Cols;
+        const char* Text;
+    } cases[] = {
+        {"abc", "3", "012"},
+        {"2", "abc", "0\r\n1"},
+        {"", "1,000", "0"},
+    };
+    for (const auto& c : cases) {
+        TTableRequest request = RequestFor(1, 1, 0, 0, 0);
+        request.RowsText = c.Rows;
+        request.ColsText = c.Cols;
+        TScriptedSource source;
+        EXPECT_EQ(MakeTable(request, kDigits, source).View(), c.Text)
+            << "rows " << c.Rows << " cols " << c.Cols;
+    }
+}
+
 // Short and long runs, scratch refills and direct draws all keep the draw
 // order and the exact length.
 TEST(MakeTableTest, MatchesTheRulesOverRandomRequests) {
@@ -93,6 +118,77 @@ TEST(MakeTableTest, MatchesTheRulesOverRandomRequests) {
         ASSERT_EQ(TableLength(request), text.Size());
         ASSERT_EQ(source.Draws, static_cast<std::uint64_t>(cols) * rows);
     }
+}
+
+// Tables of several chunks, each large enough for more than one thread.
+const TTableRequest kMultiChunkRequests[] = {
+    RequestFor(100, 21000, 0, 0, 0),
+    RequestFor(7, 300000, 2, 3, 3),
+    RequestFor(1100000, 2, 5, 7, 1),
+};
+
+const std::string kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+
+TEST(MakeTableTest, OneThreadAndManyMakeTheSameBytesUnderAFixedSeed) {
+    TRandomSource::TSeed seed;
+    seed.fill(0xC3);
+    TRandomSource random = TRandomSource::WithFixedSeedForTesting(seed);
+    for (const TTableRequest& request : kMultiChunkRequests) {
+        SCOPED_TRACE(testing::Message() << request.ColsText << "x" << request.RowsText);
+        const TTableText alone = MakeTable(request, kLetters, random, 1);
+        for (unsigned threads : {2u, 3u, 8u, 0u})
+            ASSERT_EQ(MakeTable(request, kLetters, random, threads).View(), alone.View())
+                << threads << " threads";
+    }
+}
+
+TEST(MakeTableTest, ScriptedSourceIsDrawnInTableOrderOverManyChunks) {
+    for (const TTableRequest& request : kMultiChunkRequests) {
+        SCOPED_TRACE(testing::Message() << request.ColsText << "x" << request.RowsText);
+        const int cols = std::stoi(request.ColsText);
+        const int rows = std::stoi(request.RowsText);
+        TScriptedSource source;
+        const TTableText text = MakeTable(request, kLetters, source);
+        ASSERT_EQ(text.View(),
+                  ReferenceTable(kLetters, cols, rows,
+                                 request.ColSpaceOn ? std::stoi(request.ColSpaceText) : 0,
+                                 request.ColTabOn ? std::stoi(request.ColTabText) : 0,
+                                 request.RowBlankOn ? std::stoi(request.RowBlankText) : 0));
+        EXPECT_EQ(source.Reseeds, 1);
+        EXPECT_EQ(source.Draws, static_cast<std::uint64_t>(cols) * rows);
+    }
+}
+
+// Characters even over the whole table, and the characters at the same
+// place of different chunks independent of each other: chunks that shared
+// keystream would repeat one another.
+TEST(MakeTableTest, CharactersOfAManyChunkTableLookEvenAndChunksIndependent) {
+    TRandomSource random;
+    constexpr int kCols = 1'000'000;
+    constexpr int kRows = 4;
+    const TTableText text = MakeTable(RequestFor(kCols, kRows, 0, 0, 0), kDigits, random);
+    std::vector<std::string_view> lines;
+    for (int r = 0; r < kRows; ++r)
+        lines.push_back(text.View().substr(static_cast<std::size_t>(r) * (kCols + 2), kCols));
+    std::vector<double> singles(10), across(100);
+    for (std::string_view line : lines) {
+        for (char c : line)
+            ++singles[static_cast<std::size_t>(c - '0')];
+    }
+    // Piece 0 of line 0 against piece 0 of line 1, and so on.
+    for (int r = 0; r + 1 < kRows; ++r) {
+        for (int i = 0; i < kCols; ++i)
+            ++across[static_cast<std::size_t>((lines[r][i] - '0') * 10 + (lines[r + 1][i] - '0'))];
+    }
+    const auto chiSquare = [](const std::vector<double>& hits, double expected) {
+        double sum = 0;
+        for (double h : hits)
+            sum += (h - expected) * (h - expected) / expected;
+        return sum;
+    };
+    // Far beyond the 99.99% quantiles (33.7 for 9 and 157 for 99 degrees of freedom).
+    EXPECT_LT(chiSquare(singles, kCols * kRows / 10.0), 45.0);
+    EXPECT_LT(chiSquare(across, kCols * (kRows - 1) / 100.0), 190.0);
 }
 
 __extension__ using TWide = unsigned __int128;

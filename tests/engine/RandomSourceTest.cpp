@@ -1,10 +1,13 @@
-#include "engine/MakeTable.h"
 #include "engine/RandomSource.h"
+#include "engine/MakeTable.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zelbo {
@@ -64,6 +67,36 @@ TEST(RandomSourceTest, DrawFillsExactlyTheCountWithPoolCharacters) {
                 << "pool " << poolSize << " count " << count;
         }
     }
+}
+
+// With all 256 byte values in the pool every word is accepted and its two
+// characters are its two bytes, so the characters show the keystream itself:
+// the source's own stream and every chunk's must not share a block.
+TEST(RandomSourceTest, ChunkStreamsNeverShareKeystream) {
+    std::string everyByte;
+    for (int i = 0; i < 256; ++i)
+        everyByte += static_cast<char>(i);
+    constexpr std::size_t kBytes = 64 * 1024;
+    TRandomSource source = TRandomSource::WithFixedSeedForTesting(Seed(4));
+    std::vector<std::string> streams{Drawn(source, kBytes, everyByte)};
+    const std::unique_ptr<IChunkDraws> chunks = source.NewChunkDraws();
+    ASSERT_NE(chunks, nullptr);
+    for (std::uint64_t chunk : {0u, 1u, 2u, 3u, 1000u}) {
+        chunks->Start(chunk);
+        std::string out(kBytes, '\0');
+        chunks->Draw(everyByte, out.data(), out.size());
+        streams.push_back(out);
+    }
+    std::set<std::string_view> blocks;
+    for (const std::string& stream : streams) {
+        for (std::size_t at = 0; at < kBytes; at += 16)
+            EXPECT_TRUE(blocks.insert(std::string_view(stream).substr(at, 16)).second);
+    }
+    // Starting a chunk again gives its stream again.
+    chunks->Start(2);
+    std::string again(kBytes, '\0');
+    chunks->Draw(everyByte, again.data(), again.size());
+    EXPECT_EQ(again, streams[3]);
 }
 
 TEST(RandomSourceTest, NextStaysBelowItsBound) {

@@ -1,5 +1,5 @@
-#include "engine/PairDraw.h"
 #include "engine/UniformMap.h"
+#include "engine/PairDraw.h"
 
 #include <gtest/gtest.h>
 
