@@ -1,15 +1,21 @@
 #include "engine/Keystream.h"
+#include "engine/LargeBlock.h"
 #include "engine/MakeTable.h"
 #include "engine/Pool.h"
 #include "engine/RandomSource.h"
+#include "engine/TableStream.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <sys/mman.h>
+#include <sys/resource.h>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -27,27 +33,36 @@ TTableRequest FullPoolRequest() {
     return request;
 }
 
-void RunMakeTable(benchmark::State& state, const TTableRequest& request) {
+// threads 0: every core.
+void RunMakeTable(benchmark::State& state, const TTableRequest& request, unsigned threads) {
     const std::string pool = BuildPool(request);
     TRandomSource random;
     std::size_t size = 0;
     for (auto _ : state) {
-        const TTableText text = MakeTable(request, pool, random);
+        const TTableText text = MakeTable(request, pool, random, threads);
         benchmark::DoNotOptimize(text.Data());
         size = text.Size();
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
 }
 
-void BM_MakeTable(benchmark::State& state) {
-    RunMakeTable(state, FullPoolRequest());
-}
-
-void BM_MakeTableBlankEvery5(benchmark::State& state) {
+TTableRequest BlankEvery5Request() {
     TTableRequest request = FullPoolRequest();
     request.ColSpaceOn = true;
     request.ColSpaceText = std::to_string(5);
-    RunMakeTable(state, request);
+    return request;
+}
+
+void BM_MakeTable(benchmark::State& state) {
+    RunMakeTable(state, FullPoolRequest(), 1);
+}
+
+void BM_MakeTableAllCores(benchmark::State& state) {
+    RunMakeTable(state, FullPoolRequest(), 0);
+}
+
+void BM_MakeTableBlankEvery5AllCores(benchmark::State& state) {
+    RunMakeTable(state, BlankEvery5Request(), 0);
 }
 
 // The table without separators has this many bytes.
@@ -109,13 +124,61 @@ void BM_MemsetFreshAllocation(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kTableBytes));
 }
 
+unsigned Cores() {
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// A fresh block from the table's own allocator, each core memsetting its
+// share: the bound on MakeTable on every core.
+void BM_MemsetFreshAllocationAllCores(benchmark::State& state) {
+    const unsigned threads = Cores();
+    for (auto _ : state) {
+        TLargeBytes block = AllocateLargeBytes(kTableBytes);
+        {
+            std::vector<std::jthread> workers;
+            for (unsigned t = 0; t < threads; ++t) {
+                const std::size_t begin = kTableBytes * t / threads;
+                const std::size_t end = kTableBytes * (t + 1) / threads;
+                workers.emplace_back(
+                    [&block, begin, end] { std::memset(block.get() + begin, 'x', end - begin); });
+            }
+        }
+        benchmark::DoNotOptimize(block.get());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kTableBytes));
+}
+
+// 10 GB streamed to a sink that drops it. Run it in a process of its own:
+// peak_rss_mib is the whole process's peak.
+void BM_StreamTenGigabytes(benchmark::State& state) {
+    TTableRequest request = FullPoolRequest();
+    request.RowsText = std::to_string(100'000'000);
+    const std::string pool = BuildPool(request);
+    TRandomSource random;
+    std::uint64_t bytes = 0;
+    for (auto _ : state) {
+        StreamTable(request, pool, random, {}, [&](std::string_view chunk) {
+            benchmark::DoNotOptimize(chunk.data());
+            bytes += chunk.size();
+        });
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+    state.counters["peak_rss_mib"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
 } // namespace
 
+BENCHMARK(BM_StreamTenGigabytes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_MakeTable)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_MakeTableBlankEvery5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MakeTableAllCores)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MakeTableBlankEvery5AllCores)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DrawIntoMappedBuffer)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Keystream)->UseRealTime();
 BENCHMARK(BM_Memset)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MemsetFreshAllocation)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MemsetFreshAllocationAllCores)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -68,8 +67,11 @@ TEST(PairMapTest, EveryPairComesFromEquallyManyWords) {
 // every ordered pair of pool characters comes out equally often.
 TEST(PairDrawerTest, EveryCharacterPairComesFromEquallyManyWords) {
     std::vector<std::uint8_t> words(2 * 65536);
-    for (std::uint32_t word = 0; word < 65536; ++word)
-        std::memcpy(&words[2 * word], &word, 2);
+    // The drawer reads little-endian words on every machine.
+    for (std::uint32_t word = 0; word < 65536; ++word) {
+        words[2 * word] = static_cast<std::uint8_t>(word);
+        words[2 * word + 1] = static_cast<std::uint8_t>(word >> 8);
+    }
     std::string pool;
     for (int c = 0; c < 256; ++c)
         pool += static_cast<char>(c);
