@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages zelbo needs, only those that are missing.
-# Usage: deps.sh build|run|test|bench ...
+# Usage: deps.sh build|run|test|bench|arm64 ...
 #   build  what compiling the program needs
 #   run    what running it needs (fonts, Qt's translations)
 #   test   what building and running the tests and benchmarks adds
 #   bench  the tools bench/cli.sh compares zelbo-cli with, and GNU time
+#   arm64  the cross compiler, arm64 libraries and qemu for check-arm64.sh
 set -euo pipefail
 
 packages=()
@@ -16,7 +17,10 @@ for need in "$@"; do
         test) packages+=(libgtest-dev libgmock-dev libbenchmark-dev fonts-ipafont-gothic
                          desktop-file-utils appstream groff-base acl util-linux) ;;
         bench) packages+=(pwgen openssl time) ;;
-        *) echo "deps.sh: unknown need '$need' (build, run, test or bench)" >&2; exit 2 ;;
+        # libstdc++6:arm64 puts the C++ library beside the arm64 loader, where qemu finds it.
+        arm64) packages+=(cmake make g++-aarch64-linux-gnu libstdc++6:arm64 libssl-dev:arm64
+                          libgtest-dev:arm64 qemu-user) ;;
+        *) echo "deps.sh: unknown need '$need' (build, run, test, bench or arm64)" >&2; exit 2 ;;
     esac
 done
 
@@ -31,11 +35,14 @@ done
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then
     if ! command -v sudo >/dev/null; then
-        cat >&2 <<MSG
-deps.sh: these Debian packages are missing, and installing them needs root,
-but sudo is not installed. Install them as root, then run this command again:
-    apt-get install ${missing[*]}
-MSG
+        {
+            echo "deps.sh: these Debian packages are missing, and installing them needs root,"
+            echo "but sudo is not installed. Install them as root, then run this command again:"
+            if [[ " ${missing[*]}" == *:arm64* ]]; then
+                echo "    dpkg --add-architecture arm64 && apt-get update"
+            fi
+            echo "    apt-get install ${missing[*]}"
+        } >&2
         exit 1
     fi
     sudo=(sudo)
@@ -43,5 +50,8 @@ fi
 
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
+if [[ " ${missing[*]}" == *:arm64* ]] && ! dpkg --print-foreign-architectures | grep -qx arm64; then
+    "${sudo[@]}" dpkg --add-architecture arm64
+fi
 "${sudo[@]}" apt-get update -qq
 "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
