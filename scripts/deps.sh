@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages zelbo needs, only those that are missing.
-# Usage: deps.sh build|run|test|bench|arm64|package ...
+# Usage: deps.sh build|run|test|bench|arm64|package|chroot ...
 #   build  what compiling the program needs
 #   run    what running it needs (fonts, Qt's translations)
 #   test   what building and running the tests and benchmarks adds
 #   bench  the tools bench/cli.sh compares zelbo-cli with, and GNU time
 #   arm64  the cross compiler, arm64 libraries and qemu for check-arm64.sh
 #   package  the tools that build and check the Debian package
+#   chroot   debootstrap, for scripts/test-package.sh
 set -euo pipefail
 
 packages=()
@@ -22,7 +23,8 @@ for need in "$@"; do
         arm64) packages+=(cmake make g++-aarch64-linux-gnu libstdc++6:arm64 libssl-dev:arm64
                           libacl1-dev:arm64 libattr1-dev:arm64 libgtest-dev:arm64 qemu-user) ;;
         package) packages+=(dpkg-dev debhelper lintian) ;;
-        *) echo "deps.sh: unknown need '$need' (build, run, test, bench, arm64 or package)" >&2
+        chroot) packages+=(debootstrap) ;;
+        *) echo "deps.sh: unknown need '$need' (build, run, test, bench, arm64, package or chroot)" >&2
            exit 2 ;;
     esac
 done
