@@ -134,21 +134,29 @@ class LockedByAnother : public FileWriterTest, public testing::WithParamInterfac
 TEST_P(LockedByAnother, WriterLocksStopTheSaveReaderLocksDoNot) {
     const TLockCase& c = GetParam();
     const std::string path = Folder / "table.txt";
-    WriteBytes(path, kOld);
-    const int other = ::open(path.c_str(), O_RDWR);
-    ASSERT_GE(other, 0);
-    TakeLock(other, c.Lock);
+    // The second round has a hard link, so the file is written in place.
+    for (const bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "in place" : "replaced");
+        WriteBytes(path, kOld);
+        if (linked) {
+            ASSERT_EQ(::link(path.c_str(), (Folder / "link.txt").c_str()), 0);
+        }
+        const auto names = Folder.Names();
+        const int other = ::open(path.c_str(), O_RDWR);
+        ASSERT_GE(other, 0);
+        TakeLock(other, c.Lock);
 
-    if (c.Stops) {
-        const EInOutError error = CaughtInOutError([&] { WriteFileContent(path, kTable); });
-        EXPECT_STREQ(error.what(), "I/O ｴﾗｰ (32)");
-        EXPECT_EQ(ReadBytes(path), kOld);
-        EXPECT_EQ(Folder.Names(), std::vector<std::string>{"table.txt"});
-    } else {
-        WriteFileContent(path, kTable);
-        EXPECT_EQ(ReadBytes(path), kTable);
+        if (c.Stops) {
+            const EInOutError error = CaughtInOutError([&] { WriteFileContent(path, kTable); });
+            EXPECT_STREQ(error.what(), "I/O ｴﾗｰ (32)");
+            EXPECT_EQ(ReadBytes(path), kOld);
+            EXPECT_EQ(Folder.Names(), names);
+        } else {
+            WriteFileContent(path, kTable);
+            EXPECT_EQ(ReadBytes(path), kTable);
+        }
+        ::close(other);
     }
-    ::close(other);
 }
 
 INSTANTIATE_TEST_SUITE_P(
