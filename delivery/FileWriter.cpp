@@ -105,8 +105,11 @@ class TFileSave::TState {
             CommitReplace();
             return;
         }
-        if (Target_.Method == TSaveMethod::InPlace && Options_.SyncCall(File_.Get()) != 0)
-            throw InOutErrorFor(errno, Target_.Path);
+        if (Target_.Method == TSaveMethod::InPlace) {
+            RestoreSetIdBits();
+            if (Options_.SyncCall(File_.Get()) != 0)
+                throw InOutErrorFor(errno, Target_.Path);
+        }
         if (const int error = File_.Close())
             throw InOutErrorFor(error, Target_.Path);
     }
@@ -164,6 +167,16 @@ class TFileSave::TState {
                 throw InOutErrorFor(errno, Path());
         }
         TempName_ = CreateNamed(mode);
+    }
+
+    // A write by an ordinary user clears the set-id bits; the file's owner
+    // (or root) sets them again, as a replaced file keeps them.
+    void RestoreSetIdBits() {
+        const mode_t mode = Target_.Status.st_mode & 07777;
+        if ((mode & 06000) == 0 || (Target_.Status.st_uid != ::geteuid() && ::geteuid() != 0))
+            return;
+        if (::fchmod(File_.Get(), mode) != 0)
+            throw InOutErrorFor(errno, Path());
     }
 
     // Opens a new file of a fresh name in the folder.

@@ -180,17 +180,24 @@ TEST_F(FileWriterTest, ShortAndInterruptedWritesStillWriteEverything) {
 
 class KeptMode : public FileWriterTest, public testing::WithParamInterface<mode_t> {};
 
-TEST_P(KeptMode, ReplacedFileKeepsItsPermissionBits) {
+TEST_P(KeptMode, SavedFileKeepsItsPermissionBits) {
     const std::string path = Folder / "table.txt";
-    WriteBytes(path, kOld);
-    ASSERT_EQ(::chmod(path.c_str(), GetParam()), 0);
+    // The second round has a hard link, so the file is written in place.
+    for (const bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "in place" : "replaced");
+        WriteBytes(path, kOld);
+        ASSERT_EQ(::chmod(path.c_str(), GetParam()), 0);
+        if (linked) {
+            ASSERT_EQ(::link(path.c_str(), (Folder / "link.txt").c_str()), 0);
+        }
 
-    WriteFileContent(path, kTable);
+        WriteFileContent(path, kTable);
 
-    EXPECT_EQ(StatusOf(path).st_mode & 07777, GetParam());
-    // So that an ordinary user can read back a write-only file.
-    ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
-    EXPECT_EQ(ReadBytes(path), kTable);
+        EXPECT_EQ(StatusOf(path).st_mode & 07777, GetParam());
+        // So that an ordinary user can read back a write-only file.
+        ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+        EXPECT_EQ(ReadBytes(path), kTable);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, KeptMode,
