@@ -1,21 +1,26 @@
 // The main window's Make handler into the table view against a plain text
-// widget, peak memory of that path, and saving through delivery against plain
-// write + fsync.
+// widget, peak memory of that path, saving through delivery against plain
+// write + fsync, and the largest table the view takes from Make to the
+// clipboard's confirmation, stage by stage.
 // Run by bench/ui.sh under the offscreen platform.
 
 #include "delivery/Delivery.h"
 #include "delivery/DeliveryPorts.h"
 #include "engine/MakeTable.h"
+#include "engine/MemoryBudget.h"
 #include "engine/Pool.h"
 #include "engine/RandomSource.h"
 #include "engine/TableRequest.h"
 #include "ui/CtrlsEx.h"
+#include "ui/QtPorts.h"
 #include "ui/TableView.h"
 #include "ui/mainform.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
 
@@ -27,7 +32,9 @@
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -215,20 +222,140 @@ double PlainWriteMs(const std::string& path, std::string_view bytes) {
     return MillisecondsSince(start);
 }
 
+
+// Notes when the first box appears: the end of a Make as the user sees it.
+class TTimedMessages final : public IMessageBox {
+  public:
+    std::optional<TClock::time_point> FirstShown;
+    std::string FirstText;
+    TMessageResult Show(TMessageKind, std::string_view text, TMessageButtons buttons) override {
+        if (!FirstShown) {
+            FirstShown = TClock::now();
+            FirstText = text;
+        }
+        return buttons == TMessageButtons::YesNo ? TMessageResult::Yes : TMessageResult::Ok;
+    }
+};
+
+class TRecordingErrorBox final : public IErrorBox {
+  public:
+    std::string Last;
+    void Show(std::string_view message) override { Last = message; }
+};
+
+// The largest table the view takes (2145 x 1,000,000, 2 GiB - 0.5 MB): the
+// real Make handler to the clipboard's confirmation, then each stage alone.
+void HugeMakeToClipboard(IIndexSource& random, const std::string& folder) {
+    constexpr int kColumns = 2145;
+    constexpr int kRows = 1000000;
+    constexpr std::uint64_t kNeeded = std::uint64_t{6} << 30;
+    const std::uint64_t available = AvailableMemory();
+    if (available < kNeeded) {
+        std::printf("huge_make_to_clipboard skipped: %.1f GiB free, it needs 6 GiB\n",
+                    available / 1073741824.0);
+        return;
+    }
+    TTimedMessages messages;
+    TCancelledDialog cancelled;
+    TQtClipboard clipboard;
+    TDeliveryPorts ports{messages, cancelled, clipboard};
+    TRecordingErrorBox errorBox;
+    TForm1 form(random, ports, errorBox);
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form)) {
+        std::fprintf(stderr, "the main window was not exposed\n");
+        std::exit(1);
+    }
+    form.BtnAllSelClick();
+    for (const char* name : {"StrN", "StrU", "StrL"}) {
+        form.findChild<QCheckBox*>(QString::fromLatin1(name))->setChecked(true);
+    }
+    form.findChild<QRadioButton*>(QStringLiteral("OutputItem1"))->setChecked(true);
+    form.findChild<TEditEx*>(QStringLiteral("EditCol"))->SetText(QString::number(kColumns));
+    form.findChild<TEditEx*>(QStringLiteral("EditRow"))->SetText(QString::number(kRows));
+    TTableView& view = *form.findChild<TTableView*>(QStringLiteral("MemoTable"));
+    QApplication::processEvents();
+
+    ResetPeak();
+    const long beforeKiB = StatusKiB("VmRSS");
+    const auto start = TClock::now();
+    form.BtnMakeClick();
+    if (!messages.FirstShown || !errorBox.Last.empty()) {
+        std::fprintf(stderr, "the huge Make did not reach the confirmation: %s\n",
+                     errorBox.Last.c_str());
+        std::exit(1);
+    }
+    const double totalMs =
+        std::chrono::duration<double, std::milli>(*messages.FirstShown - start).count();
+    const long peakKiB = StatusKiB("VmHWM");
+    const std::size_t bytes = view.TableText().Size();
+    const double indexMiB = view.LineCount() * 4 / 1048576.0;
+    std::printf("huge 1000000 x 2145 to the clipboard: table %.1f MiB, line index %.1f MiB, "
+                "%u threads\n",
+                bytes / 1048576.0, indexMiB, std::thread::hardware_concurrency());
+    std::printf("huge_make_to_clipboard_ms=%.0f (goal <= 3000)\n", totalMs);
+    std::printf("huge_make_to_clipboard_peak_rss_mib=%.1f (%.1f before; goal <= %.1f: table + "
+                "line index + 150)\n",
+                MiB(peakKiB), MiB(beforeKiB), bytes / 1048576.0 + indexMiB + 150);
+
+    // Each stage alone, on a table of the same size.
+    const TTableRequest request = form.ReadRequest();
+    const std::string pool = BuildPool(request);
+    view.SetTableText(TTableText());
+    QGuiApplication::clipboard()->clear();
+    auto stage = TClock::now();
+    const TTableText table = MakeTable(request, pool, random);
+    const double makeMs = MillisecondsSince(stage);
+    TPaintCounter painted(view.viewport());
+    stage = TClock::now();
+    view.SetTableText(table);
+    const double indexMs = MillisecondsSince(stage);
+    stage = TClock::now();
+    PaintNow(view.viewport(), painted);
+    const double paintMs = MillisecondsSince(stage);
+    stage = TClock::now();
+    if (!clipboard.SetText(table)) {
+        std::fprintf(stderr, "the clipboard refused the table\n");
+        std::exit(1);
+    }
+    const double clipboardMs = MillisecondsSince(stage);
+    const std::string path = folder + "/zelbo_ui_bench_huge.txt";
+    TYesMessages yes;
+    TFixedPathDialog dialog(path);
+    TDeliveryPorts savePorts{yes, dialog, clipboard};
+    stage = TClock::now();
+    SaveTableToFile(table.View(), savePorts);
+    const double saveMs = MillisecondsSince(stage);
+    std::remove(path.c_str());
+    std::printf("huge stages: make %.0f ms, view with its line index %.0f ms, first paint %.1f "
+                "ms, clipboard %.1f ms, save %.0f ms\n",
+                makeMs, indexMs, paintMs, clipboardMs, saveMs);
+    view.SetTableText(TTableText());
+    QGuiApplication::clipboard()->clear();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     bool plainTextForShortLines = true;
+    bool onlyHuge = false;
     std::string folder = "/tmp";
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--skip-plain-short-lines") == 0) {
             plainTextForShortLines = false;
         } else if (std::strcmp(argv[i], "--folder") == 0 && i + 1 < argc) {
             folder = argv[++i];
+        } else if (std::strcmp(argv[i], "--only-huge") == 0) {
+            onlyHuge = true;
         }
     }
     QApplication app(argc, argv);
     TRandomSource random;
+    // First, while the process holds nothing else, so its peak is its own.
+    HugeMakeToClipboard(random, folder);
+    if (onlyHuge) {
+        return 0;
+    }
     const TTableRequest longLines = FullPoolRequest(100, 1000000);
     const TTableRequest shortLines = FullPoolRequest(10, 8333333);
     std::printf("pool %zu characters\n", BuildPool(longLines).size());
