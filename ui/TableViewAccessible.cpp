@@ -12,6 +12,11 @@ namespace zelbo {
 
 namespace {
 
+// Accessible offsets are int; the view's limit keeps real tables below it.
+int ClampOffset(std::size_t value) {
+    return static_cast<int>(std::min<std::size_t>(value, INT_MAX));
+}
+
 // Offsets are byte offsets: the table is ASCII, so bytes and characters agree.
 class TTableViewAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
   public:
@@ -38,7 +43,7 @@ class TTableViewAccessible : public QAccessibleWidget, public QAccessibleTextInt
     // which readers fetch through the text interface piece by piece.
     QString text(QAccessible::Text type) const override {
         if (type == QAccessible::Value) {
-            return View()->DisplayLine(View()->LineOfOffset(View()->CaretPosition()));
+            return View()->DisplayLine(Model().LineOf(Model().Caret()));
         }
         return QAccessibleWidget::text(type);
     }
@@ -46,14 +51,12 @@ class TTableViewAccessible : public QAccessibleWidget, public QAccessibleTextInt
     void selection(int selectionIndex, int* startOffset, int* endOffset) const override {
         *startOffset = *endOffset = 0;
         if (selectionIndex == 0 && selectionCount() == 1) {
-            *startOffset = Clamp(View()->SelectionStart());
-            *endOffset = Clamp(View()->SelectionEnd());
+            *startOffset = Clamp(Model().SelectionStart());
+            *endOffset = Clamp(Model().SelectionEnd());
         }
     }
 
-    int selectionCount() const override {
-        return View()->SelectionStart() != View()->SelectionEnd() ? 1 : 0;
-    }
+    int selectionCount() const override { return Model().HasSelection() ? 1 : 0; }
 
     void addSelection(int startOffset, int endOffset) override {
         setSelection(0, startOffset, endOffset);
@@ -61,7 +64,7 @@ class TTableViewAccessible : public QAccessibleWidget, public QAccessibleTextInt
 
     void removeSelection(int selectionIndex) override {
         if (selectionIndex == 0) {
-            View()->SetSelection(View()->CaretPosition(), View()->CaretPosition());
+            View()->SetSelection(Model().Caret(), Model().Caret());
         }
     }
 
@@ -71,7 +74,7 @@ class TTableViewAccessible : public QAccessibleWidget, public QAccessibleTextInt
         }
     }
 
-    int cursorPosition() const override { return Clamp(View()->CaretPosition()); }
+    int cursorPosition() const override { return Clamp(Model().Caret()); }
 
     void setCursorPosition(int position) override {
         View()->SetSelection(Offset(position), Offset(position));
@@ -99,8 +102,7 @@ class TTableViewAccessible : public QAccessibleWidget, public QAccessibleTextInt
                             int* startOffset, int* endOffset) const override {
         std::size_t from = 0;
         std::size_t to = 0;
-        if (!Boundaries(Offset(offset), boundaryType, from, to) ||
-            to >= View()->TableText().Size()) {
+        if (!Boundaries(Offset(offset), boundaryType, from, to) || to >= Model().Text().Size()) {
             *startOffset = *endOffset = -1;
             return QString();
         }
@@ -119,7 +121,7 @@ class TTableViewAccessible : public QAccessibleWidget, public QAccessibleTextInt
         return Result(from, to, startOffset, endOffset);
     }
 
-    int characterCount() const override { return Clamp(View()->TableText().Size()); }
+    int characterCount() const override { return Clamp(Model().Text().Size()); }
 
     QRect characterRect(int offset) const override {
         const QRect cell = View()->OffsetRect(Offset(offset));
@@ -148,17 +150,16 @@ class TTableViewAccessible : public QAccessibleWidget, public QAccessibleTextInt
 
   private:
     TTableView* View() const { return static_cast<TTableView*>(widget()); }
+    const TTextModel& Model() const { return View()->Model(); }
 
-    static int Clamp(std::size_t value) {
-        return static_cast<int>(std::min<std::size_t>(value, INT_MAX));
-    }
+    static int Clamp(std::size_t value) { return ClampOffset(value); }
 
     std::size_t Offset(int offset) const {
-        return std::min(static_cast<std::size_t>(std::max(offset, 0)), View()->TableText().Size());
+        return std::min(static_cast<std::size_t>(std::max(offset, 0)), Model().Text().Size());
     }
 
     QString Slice(std::size_t from, std::size_t to) const {
-        const std::string_view bytes = View()->TableText().View().substr(from, to - from);
+        const std::string_view bytes = Model().Text().View().substr(from, to - from);
         return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
     }
 
@@ -172,7 +173,7 @@ class TTableViewAccessible : public QAccessibleWidget, public QAccessibleTextInt
     // line's start, so it carries its CR LF, as readers expect of a line.
     bool Boundaries(std::size_t offset, QAccessible::TextBoundaryType type, std::size_t& from,
                     std::size_t& to) const {
-        const std::string_view text = View()->TableText().View();
+        const std::string_view text = Model().Text().View();
         switch (type) {
         case QAccessible::CharBoundary:
             if (offset >= text.size()) {
@@ -185,15 +186,16 @@ class TTableViewAccessible : public QAccessibleWidget, public QAccessibleTextInt
             if (offset >= text.size()) {
                 return false;
             }
-            std::tie(from, to) = RunAround(text, offset);
+            std::tie(from, to) = Model().GroupAround(offset);
             return true;
         }
         case QAccessible::SentenceBoundary:
         case QAccessible::ParagraphBoundary:
         case QAccessible::LineBoundary: {
-            const std::size_t line = View()->LineOfOffset(offset);
-            from = View()->LineStart(line);
-            to = line + 1 < View()->LineCount() ? View()->LineStart(line + 1) : text.size();
+            const TLineIndex& lines = Model().Lines();
+            const std::size_t line = lines.LineOf(offset);
+            from = lines.Start(line);
+            to = line + 1 < lines.Count() ? lines.Start(line + 1) : text.size();
             return true;
         }
         case QAccessible::NoBoundary:
@@ -221,6 +223,31 @@ void InstallTableViewAccessibility() {
         return true;
     }();
     Q_UNUSED(installed);
+}
+
+void NotifyTextReplaced(TTableView& view) {
+    if (QAccessible::isActive()) {
+        QAccessibleEvent changed(&view, QAccessible::VisibleDataChanged);
+        QAccessible::updateAccessibility(&changed);
+        QAccessibleTextCursorEvent moved(&view, 0);
+        QAccessible::updateAccessibility(&moved);
+    }
+}
+
+void NotifySelectionMoved(TTableView& view, bool caretMoved) {
+    if (!QAccessible::isActive()) {
+        return;
+    }
+    const TTextModel& model = view.Model();
+    const int position = ClampOffset(model.Caret());
+    if (model.HasSelection() || caretMoved) {
+        QAccessibleTextSelectionEvent selection(&view, ClampOffset(model.SelectionStart()),
+                                                ClampOffset(model.SelectionEnd()));
+        selection.setCursorPosition(position);
+        QAccessible::updateAccessibility(&selection);
+    }
+    QAccessibleTextCursorEvent cursor(&view, position);
+    QAccessible::updateAccessibility(&cursor);
 }
 
 } // namespace zelbo

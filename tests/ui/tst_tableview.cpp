@@ -1,7 +1,6 @@
 #include "tests/ui/UiFakes.h"
 #include "ui/QtPorts.h"
 #include "ui/TableView.h"
-#include "ui/TableViewLines.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -13,6 +12,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cstring>
+#include <memory>
 #include <string>
 
 using zelbo::EViewLimitError;
@@ -42,6 +43,32 @@ QByteArray NumberedLines(int count) {
     return text;
 }
 
+// Records whether the busy cursor was up while the text was handed over.
+class TCursorWatchingClipboard final : public zelbo::test::TFakeClipboard {
+  public:
+    bool BusyDuringSetText = false;
+    bool SetText(const TTableText& text) override {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        BusyDuringSetText = cursor != nullptr && cursor->shape() == Qt::WaitCursor;
+        return TFakeClipboard::SetText(text);
+    }
+};
+
+// Opens the view's context menu and triggers the action named actionName.
+void ChooseFromContextMenu(TTableView& view, const char* actionName) {
+    QTimer::singleShot(0, &view, [actionName] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        auto* action = menu->findChild<QAction*>(actionName);
+        QVERIFY(action);
+        action->trigger();
+        menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                            view.viewport()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(view.viewport(), &event);
+}
+
 // The middle of the cell of offset: the point a user clicks to put the caret
 // before that character.
 QPoint CellPoint(const TTableView& view, std::size_t offset) {
@@ -60,20 +87,21 @@ class TestTableView : public QObject {
     void linesAsShown_data();
     void linesAsShown();
     void horizontalRangeFollowsLongestLine();
-    void scrolledLineShowsItsVisibleCells_data();
-    void scrolledLineShowsItsVisibleCells();
 
     void keyboardSelectionCopiesBytes_data();
     void keyboardSelectionCopiesBytes();
     void mouseSelectionCopiesBytes_data();
     void mouseSelectionCopiesBytes();
     void contextMenuSelectsAllAndCopies();
+    void copyGoesThroughThePort_data();
+    void copyGoesThroughThePort();
 
     void navigationReachesLastLineOfMillionLines();
     void wheelScrollsAndEndRevealsLongLine();
     void newTextShowsTopWithCaretAtStart();
 
     void refusesTextAboveLimitAndKeepsOldOne();
+    void lineWiderThanIntMaxCellsScrollsToItsEnd();
 
     void accessibleTextReadsLineByLine();
     void accessibleCaretAndSelection();
@@ -152,34 +180,6 @@ void TestTableView::horizontalRangeFollowsLongestLine() {
     view_->SetTableText(Text(QByteArray(200, 'x') + "\r\n\t" + QByteArray(300, 'y')));
     // The caret may sit after the widest line (8 + 300 cells).
     QCOMPARE(bar->maximum() + bar->pageStep(), 309);
-}
-
-void TestTableView::scrolledLineShowsItsVisibleCells_data() {
-    QTest::addColumn<QByteArray>("line");
-    QTest::addColumn<int>("firstCell");
-    QTest::addColumn<int>("count");
-    QTest::addColumn<QByteArray>("shown");
-
-    QTest::newRow("plain middle") << QByteArray("abcdefghij") << 3 << 4 << QByteArray("defg");
-    QTest::newRow("window ends inside a tab")
-        << QByteArray("ab\tcd") << 1 << 4 << QByteArray("b   ");
-    QTest::newRow("window starts inside a tab")
-        << QByteArray("ab\tcd") << 5 << 5 << QByteArray("   cd");
-    QTest::newRow("window after the tab") << QByteArray("ab\tcd") << 8 << 100 << QByteArray("cd");
-    QTest::newRow("window past the line") << QByteArray("ab\tcd") << 20 << 5 << QByteArray();
-    QTest::newRow("second tab of two") << QByteArray("a\t\tb") << 9 << 8 << QByteArray("       b");
-}
-
-void TestTableView::scrolledLineShowsItsVisibleCells() {
-    QFETCH(QByteArray, line);
-    QFETCH(int, firstCell);
-    QFETCH(int, count);
-    QFETCH(QByteArray, shown);
-
-    std::string out = "left over";
-    zelbo::ExpandCells(std::string_view(line.constData(), static_cast<std::size_t>(line.size())),
-                       static_cast<std::size_t>(firstCell), static_cast<std::size_t>(count), out);
-    QCOMPARE(QByteArray::fromStdString(out), shown);
 }
 
 void TestTableView::keyboardSelectionCopiesBytes_data() {
@@ -329,6 +329,52 @@ void TestTableView::contextMenuSelectsAllAndCopies() {
     QCOMPARE(QGuiApplication::clipboard()->text().toLatin1(), text);
 }
 
+void TestTableView::copyGoesThroughThePort_data() {
+    QTest::addColumn<QString>("trigger");
+    QTest::addColumn<bool>("accepts");
+    QTest::addColumn<QStringList>("errors");
+
+    const QStringList refused{QString::fromUtf8("クリップボードを開けません")};
+    QTest::newRow("ctrl+c taken") << "ctrl+c" << true << QStringList();
+    QTest::newRow("ctrl+c refused") << "ctrl+c" << false << refused;
+    QTest::newRow("menu taken") << "menu" << true << QStringList();
+    QTest::newRow("menu refused") << "menu" << false << refused;
+}
+
+void TestTableView::copyGoesThroughThePort() {
+    QFETCH(QString, trigger);
+    QFETCH(bool, accepts);
+    QFETCH(QStringList, errors);
+
+    TCursorWatchingClipboard clipboard;
+    clipboard.Accepts = accepts;
+    zelbo::test::TRecordingErrorBox errorBox;
+    view_->AttachPorts(clipboard, errorBox);
+    view_->SetTableText(Text("ab\r\ncd"));
+    view_->SetSelection(1, 5);
+    if (trigger == "ctrl+c") {
+        QTest::keyClick(view_, Qt::Key_C, Qt::ControlModifier);
+    } else {
+        ChooseFromContextMenu(*view_, "TableViewCopy");
+    }
+
+    QCOMPARE(clipboard.Calls, 1);
+    QVERIFY(clipboard.BusyDuringSetText);
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    QStringList shown;
+    for (const std::string& message : errorBox.Messages) {
+        shown << QString::fromStdString(message);
+    }
+    QCOMPARE(shown, errors);
+    QCOMPARE(clipboard.Texts.size(), accepts ? std::size_t{1} : std::size_t{0});
+    if (accepts) {
+        QCOMPARE(QByteArray::fromStdString(clipboard.Texts.front()), QByteArray("b\r\nc"));
+    }
+    // The view goes on working after a refusal.
+    QTest::keyClick(view_, Qt::Key_Right, Qt::ShiftModifier);
+    QCOMPARE(Bytes(view_->SelectedBytes()), QByteArray("b\r\ncd"));
+}
+
 void TestTableView::navigationReachesLastLineOfMillionLines() {
     const QByteArray text = NumberedLines(1000000);
     view_->SetTableText(Text(text));
@@ -406,6 +452,36 @@ void TestTableView::refusesTextAboveLimitAndKeepsOldOne() {
     QCOMPARE(view_->LineCount(), std::size_t{2});
     QCOMPARE(view_->DisplayLine(1), QString("cdefgh"));
     QCOMPARE(Bytes(view_->SelectedBytes()), QByteArray("a"));
+}
+
+void TestTableView::lineWiderThanIntMaxCellsScrollsToItsEnd() {
+    // Tabs alone, eight cells each, then one character: the leanest line
+    // wider than INT_MAX cells (about 256 MiB).
+    const std::size_t tabs = (std::size_t{INT_MAX} + 1) / 8 + 1;
+    auto bytes = std::make_shared_for_overwrite<char[]>(tabs + 1);
+    std::memset(bytes.get(), '\t', tabs);
+    bytes[tabs] = 'z';
+    view_->SetTableText(TTableText(std::move(bytes), tabs + 1));
+    QVERIFY(view_->LongestLineCells() > std::size_t{INT_MAX});
+    QScrollBar* bar = view_->horizontalScrollBar();
+    const QRect area = view_->viewport()->rect();
+
+    QTest::keyClick(view_, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(view_->CaretPosition(), tabs + 1);
+    QCOMPARE(bar->value(), bar->maximum());
+    QVERIFY(area.contains(view_->OffsetRect(tabs + 1)));
+    QVERIFY(area.contains(view_->OffsetRect(tabs)));
+    QCOMPARE(view_->OffsetAt(CellPoint(*view_, tabs)), tabs);
+    QVERIFY(!view_->viewport()->grab().isNull());
+
+    QTest::keyClick(view_, Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(bar->value(), 0);
+    QVERIFY(view_->OffsetRect(tabs).left() > area.right());
+    // Dragging the bar, whose steps are several cells each, to its end shows
+    // the line's end as well.
+    bar->setValue(bar->maximum());
+    QVERIFY(area.contains(view_->OffsetRect(tabs + 1)));
+    QCOMPARE(view_->CaretPosition(), std::size_t{0});
 }
 
 void TestTableView::accessibleTextReadsLineByLine() {
