@@ -121,12 +121,7 @@ void TTableView::contextMenuEvent(QContextMenuEvent* event) {
 
 void TTableView::CopyShowingErrors() {
     if (errorBox_ != nullptr) {
-        RunGuarded(
-            [this] {
-                Copy();
-                return true;
-            },
-            *errorBox_, false);
+        RunGuarded([this] { Copy(); }, *errorBox_);
     }
 }
 
