@@ -29,8 +29,8 @@ struct TSaveOptions {
 // Saves a file of known size piece by piece.
 //
 // A regular file, or a new one, is replaced: the bytes go to a temporary file
-// in the same folder (unnamed where the file system allows, else a hidden
-// ".zelbo-*.tmp" of mode 0600) that nobody else can read; Commit flushes it,
+// in the same folder, unnamed where the file system allows, else a hidden
+// ".zelbo-*.tmp" of mode 0600 when it replaces a file. Commit flushes it,
 // gives it the old file's owner, ACL, extended attributes and mode, and puts
 // it in the old one's place in one step. A new file gets 0666 less the umask,
 // or the folder's default ACL. Where a new file could not take the old one's
