@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <string>
 #include <tuple>
 
 namespace zelbo {
@@ -16,6 +17,9 @@ namespace {
 int ClampOffset(std::size_t value) {
     return static_cast<int>(std::min<std::size_t>(value, INT_MAX));
 }
+
+// The most cells the accessible value holds.
+constexpr std::size_t kValueCells = 65536;
 
 // Offsets are byte offsets: the table is ASCII, so bytes and characters agree.
 class TTableViewAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
@@ -40,12 +44,22 @@ class TTableViewAccessible : public QAccessibleWidget, public QAccessibleTextInt
     }
 
     // The value is the caret's line: the whole table may be hundreds of MB,
-    // which readers fetch through the text interface piece by piece.
+    // which readers fetch through the text interface piece by piece. Of a
+    // line wider than kValueCells, the value is that many cells around the
+    // caret: a tabbed line can be gigabytes of cells.
     QString text(QAccessible::Text type) const override {
-        if (type == QAccessible::Value) {
-            return View()->DisplayLine(Model().LineOf(Model().Caret()));
+        if (type != QAccessible::Value) {
+            return QAccessibleWidget::text(type);
         }
-        return QAccessibleWidget::text(type);
+        const TTextModel& model = Model();
+        const std::size_t line = model.LineOf(model.Caret());
+        const std::size_t lineCells = model.Lines().CellOf(line, model.Lines().Line(line).size());
+        const std::size_t caretCell = model.CellOf(model.Caret());
+        const std::size_t first = std::min(caretCell - std::min(caretCell, kValueCells / 2),
+                                           lineCells - std::min(lineCells, kValueCells));
+        std::string cells;
+        model.Lines().Expand(line, first, kValueCells, cells);
+        return QString::fromLatin1(cells.data(), static_cast<qsizetype>(cells.size()));
     }
 
     void selection(int selectionIndex, int* startOffset, int* endOffset) const override {

@@ -548,6 +548,19 @@ void TestTableView::accessibleCaretAndSelection() {
     reader->setCursorPosition(3); // inside the line break: the line's end
     QCOMPARE(view_->CaretPosition(), std::size_t{2});
     QCOMPARE(reader->selectionCount(), 0);
+
+    // Of a very wide line, the value is the stretch around the caret.
+    const QByteArray wide = "ab\tc" + QByteArray(100000, 'x') + "END";
+    view_->SetTableText(Text("ab\r\n" + wide));
+    QTest::keyClick(view_, Qt::Key_Down);
+    const QString lineStart =
+        QAccessible::queryAccessibleInterface(view_)->text(QAccessible::Value);
+    QCOMPARE(lineStart.size(), 65536);
+    QVERIFY(lineStart.startsWith("ab      cxx"));
+    QTest::keyClick(view_, Qt::Key_End);
+    const QString lineEnd = QAccessible::queryAccessibleInterface(view_)->text(QAccessible::Value);
+    QCOMPARE(lineEnd.size(), 65536);
+    QVERIFY(lineEnd.endsWith("xxEND"));
 }
 
 QTEST_MAIN(TestTableView)
