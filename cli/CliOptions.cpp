@@ -63,7 +63,9 @@ bool HasShortForm(int value) {
 }
 
 std::string Quoted(std::string_view text) {
-    return "'" + std::string(text) + "'";
+    std::string quoted(1, '\'');
+    quoted.append(text).push_back('\'');
+    return quoted;
 }
 
 // What getopt rejected, worded as glibc words it.
@@ -103,8 +105,9 @@ TParsedOptions ParseCliOptions(const std::vector<std::string>& args) {
 
     TCliOptions options;
     TTableRequest& request = options.Request;
-    request.ColsText = "1";
-    request.RowsText = "1";
+    // The window's fields start at 1.
+    request.ColsText.assign(1, '1');
+    request.RowsText.assign(1, '1');
     bool charactersChosen = false;
 
     optind = 0; // a full restart, so one process can parse more than one command line

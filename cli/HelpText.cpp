@@ -34,7 +34,7 @@ Output:
   -o, --output=FILE         write to FILE instead of standard output; FILE is
                             replaced only when the table is complete
   -f, --force               replace FILE if it exists
-      --strength            print the table's strength in bits on standard error
+      --strength            print the table's strength on standard error
 
   -h, --help                print this help and exit
   -V, --version             print the version and exit
@@ -43,14 +43,13 @@ N is a whole number from 1 to 2147483647, with leading blanks and a sign
 allowed, or $ and hexadecimal digits ($FF is 255).
 
 Examples:
-  zelbo-cli -d -u -l -c 16 -r 10            ten passwords of 16 letters and digits
-  zelbo-cli -c 25 -r 4 --blank-every=5      digits in groups of five
-  zelbo-cli -u -c 12 -r 3 --tab-every=4     capitals in tab-separated groups of four
-  zelbo-cli -c 10 -r 20 --blank-line-every=5
-                                            twenty lines in blocks of five
+  zelbo-cli -d -u -l -c 16 -r 10          ten passwords of letters and digits
+  zelbo-cli -c 25 -r 4 --blank-every=5    digits in groups of five
+  zelbo-cli -u -c 12 --tab-every=4        capitals in groups of four, tabs between
+  zelbo-cli -r 20 --blank-line-every=5    twenty lines in blocks of five
   zelbo-cli -l -c 8 -r 100 --lf -o codes.txt
-                                            a file with LF line breaks
-  zelbo-cli -S -x '"\' -c 20 --strength     symbols without " and \, with the strength
+                                          a file with LF line breaks
+  zelbo-cli -S -x '"\' -c 20 --strength   symbols without " and \; bits on stderr
 
 Exit status: 0 done (also when the reader of standard output stops early),
 1 the output could not be written, 2 a wrong option or a rejected request.
