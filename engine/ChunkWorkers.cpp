@@ -11,9 +11,8 @@ constexpr std::uint64_t kParallelBytes = std::uint64_t{1} << 20;
 
 } // namespace
 
-unsigned WorkerCount(const IIndexSource& random, unsigned threads, std::uint64_t bytes,
-                     std::uint64_t chunks) {
-    if (bytes < kParallelBytes || chunks < 2 || random.NewChunkDraws() == nullptr)
+unsigned WorkerCount(unsigned threads, std::uint64_t bytes, std::uint64_t chunks) {
+    if (bytes < kParallelBytes || chunks < 2)
         return 1;
     if (threads == 0)
         threads = std::max(1u, std::thread::hardware_concurrency());

@@ -13,11 +13,10 @@
 
 namespace zelbo {
 
-// How many threads make a table of `bytes` bytes in `chunks` chunks: one (the
-// calling thread) for small tables and for sources without chunk draws,
+// How many threads make a table of `bytes` bytes in `chunks` chunks from a
+// source with chunk draws: one (the calling thread) for small tables,
 // otherwise `threads` (0: every core), never more than there are chunks.
-unsigned WorkerCount(const IIndexSource& random, unsigned threads, std::uint64_t bytes,
-                     std::uint64_t chunks);
+unsigned WorkerCount(unsigned threads, std::uint64_t bytes, std::uint64_t chunks);
 
 // std::jthreads that each run work once with chunk draws of their own,
 // joined at the latest when the object goes. A worker's exception is kept, and onFailure

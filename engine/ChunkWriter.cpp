@@ -60,6 +60,12 @@ char* TChunkWriter::WriteBreak(char* out) const {
     return out + lineBreak_.size();
 }
 
+char* TChunkWriter::Write(const TChunkPlan& plan, std::uint64_t index, IChunkDraws& draws,
+                          char* out) const {
+    draws.Start(index);
+    return Write(plan.At(index), draws, out);
+}
+
 char* TChunkWriter::Write(const TChunk& chunk, IChunkDraws& draws, char* out) const {
     TCharFeed feed(draws, pool_, chunk.Characters(layout_.Cols));
     for (std::uint64_t row = chunk.FirstRow; row < chunk.EndRow; ++row) {

@@ -21,6 +21,8 @@ class TChunkWriter {
     // Writes chunk's bytes at out, its characters drawn from draws (already
     // started at the chunk), and returns their end.
     char* Write(const TChunk& chunk, IChunkDraws& draws, char* out) const;
+    // Starts draws at chunk `index` of plan and writes that chunk at out.
+    char* Write(const TChunkPlan& plan, std::uint64_t index, IChunkDraws& draws, char* out) const;
 
   private:
     char* WriteBreak(char* out) const;

@@ -43,15 +43,13 @@ TTableText MakeTable(const TTableRequest& request, std::string_view pool, IIndex
     const TChunkWriter writer(layout, pool, kLineBreak, false);
     char* const text = bytes.get();
     const auto breakBytes = kLineBreak.size();
-    const unsigned workers = WorkerCount(random, threads, length, plan.Count());
+    const std::unique_ptr<IChunkDraws> chunkDraws = random.NewChunkDraws();
+    const unsigned workers = chunkDraws ? WorkerCount(threads, length, plan.Count()) : 1;
     if (workers <= 1) {
-        const std::unique_ptr<IChunkDraws> chunkDraws = random.NewChunkDraws();
         TInOrderDraws inOrder(random);
         IChunkDraws& draws = chunkDraws ? *chunkDraws : inOrder;
-        for (std::uint64_t i = 0; i < plan.Count(); ++i) {
-            draws.Start(i);
-            writer.Write(plan.At(i), draws, text + plan.Offset(i, breakBytes));
-        }
+        for (std::uint64_t i = 0; i < plan.Count(); ++i)
+            writer.Write(plan, i, draws, text + plan.Offset(i, breakBytes));
     } else {
         // Chunks are disjoint ranges of the text, so workers write in place.
         std::atomic<std::uint64_t> next{0};
@@ -59,10 +57,8 @@ TTableText MakeTable(const TTableRequest& request, std::string_view pool, IIndex
         TChunkWorkers team(
             random, workers,
             [&](IChunkDraws& draws) {
-                for (std::uint64_t i; !stop && (i = next++) < plan.Count();) {
-                    draws.Start(i);
-                    writer.Write(plan.At(i), draws, text + plan.Offset(i, breakBytes));
-                }
+                for (std::uint64_t i; !stop && (i = next++) < plan.Count();)
+                    writer.Write(plan, i, draws, text + plan.Offset(i, breakBytes));
             },
             [&] { stop = true; });
         team.Join();

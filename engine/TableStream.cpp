@@ -114,8 +114,7 @@ void StreamInParallel(const TChunkPlan& plan, const TChunkWriter& writer, IIndex
             std::uint64_t chunk;
             char* out;
             while (ring.Take(plan.Count(), chunk, out)) {
-                draws.Start(chunk);
-                char* const end = writer.Write(plan.At(chunk), draws, out);
+                char* const end = writer.Write(plan, chunk, draws, out);
                 ring.Finish(chunk, static_cast<std::size_t>(end - out));
             }
         },
@@ -158,17 +157,16 @@ void StreamTable(const TTableRequest& request, std::string_view pool, IIndexSour
     const TChunkPlan plan(layout);
     const TChunkWriter writer(layout, pool, lineBreak, options.FinalLineBreak);
     const std::size_t slotBytes = ChunkBuffer(plan, lineBreak.size(), length);
-    const unsigned workers = WorkerCount(random, options.Threads, length, plan.Count());
+    const std::unique_ptr<IChunkDraws> chunkDraws = random.NewChunkDraws();
+    const unsigned workers = chunkDraws ? WorkerCount(options.Threads, length, plan.Count()) : 1;
     if (workers > 1)
         return StreamInParallel(plan, writer, random, workers, slotBytes, sink);
 
-    const std::unique_ptr<IChunkDraws> chunkDraws = random.NewChunkDraws();
     TInOrderDraws inOrder(random);
     IChunkDraws& draws = chunkDraws ? *chunkDraws : inOrder;
     const std::unique_ptr<char[]> buffer(new char[slotBytes]);
     for (std::uint64_t i = 0; i < plan.Count(); ++i) {
-        draws.Start(i);
-        const char* const end = writer.Write(plan.At(i), draws, buffer.get());
+        const char* const end = writer.Write(plan, i, draws, buffer.get());
         sink(std::string_view(buffer.get(), static_cast<std::size_t>(end - buffer.get())));
     }
 }
