@@ -68,7 +68,7 @@ std::uint64_t TLineWriter::Period(const TTableLayout& layout) {
 }
 
 TLineWriter::TLineWriter(const TTableLayout& layout, bool allowVector)
-    : layout_(layout), period_(Period(layout)) {
+    : layout_(layout), period_(Period(layout)), lineBytes_(layout.LineBytes()) {
     if (layout_.SpaceEvery >= layout_.Cols)
         layout_.SpaceEvery = 0;
     if (layout_.TabEvery >= layout_.Cols)
@@ -127,8 +127,10 @@ char* TLineWriter::Write(char* out, std::uint64_t firstUnit, std::size_t count,
             ++firstUnit;
             --count;
         }
-        const std::uint64_t bytes =
-            layout_.UnitStart(firstUnit + count) - layout_.UnitStart(firstUnit);
+        // Whole lines, the common case, skip the divisions.
+        const std::uint64_t end = firstUnit + count;
+        const std::uint64_t bytes = (end == layout_.Cols ? lineBytes_ : layout_.UnitStart(end)) -
+                                    (firstUnit == 1 ? 1 : layout_.UnitStart(firstUnit));
         return ExpandWindows(out, bytes, chars, masks_.data(), separators_.data(), masks_.size());
     }
 #endif

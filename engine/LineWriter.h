@@ -42,6 +42,7 @@ class TLineWriter {
 
     TTableLayout layout_; // separators that never fall inside a line switched off
     std::uint64_t period_;
+    std::uint64_t lineBytes_;
     // Per 64-byte window of the repeating pattern: which bytes are
     // characters, and the separators in the others.
     std::vector<std::uint64_t> masks_;
