@@ -91,6 +91,15 @@ class TCursorNotingMessageBox final : public TScriptedMessageBox {
 // How the focus reaches the rows field.
 enum class TFocusMove { TabIn, BacktabIn, HelpMenu, AboutBox, ReadMeViewer };
 
+class TCursorNotingSaveDialog final : public TScriptedSaveDialog {
+  public:
+    std::vector<bool> BusyWhenShown;
+    std::optional<std::string> Execute() override {
+        BusyWhenShown.push_back(CursorIsBusy());
+        return TScriptedSaveDialog::Execute();
+    }
+};
+
 enum class TMakeFailure {
     DiskFull,
     ClipboardRefused,
@@ -137,7 +146,7 @@ class TestMainForm : public QObject {
   private:
     TObservedSource random_;
     TCursorNotingMessageBox messages_;
-    TScriptedSaveDialog saveDialog_;
+    TCursorNotingSaveDialog saveDialog_;
     TFakeClipboard clipboard_;
     TDeliveryPorts ports_{messages_, saveDialog_, clipboard_};
     TRecordingErrorBox errorBox_;
@@ -766,7 +775,8 @@ class TestMainForm : public QObject {
         ClickMake();
         QCOMPARE(random_.Tables, 1);
         QVERIFY(random_.BusyWhileMaking);
-        // The overwrite question, then the confirmation.
+        // The save dialog, the overwrite question, then the confirmation.
+        QCOMPARE(saveDialog_.BusyWhenShown, std::vector<bool>{false});
         QCOMPARE(messages_.BusyWhenShown, (std::vector<bool>{false, false}));
         QVERIFY(!QGuiApplication::overrideCursor());
 
