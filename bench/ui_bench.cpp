@@ -222,7 +222,6 @@ double PlainWriteMs(const std::string& path, std::string_view bytes) {
     return MillisecondsSince(start);
 }
 
-
 // Notes when the first box appears: the end of a Make as the user sees it.
 class TTimedMessages final : public IMessageBox {
   public:
