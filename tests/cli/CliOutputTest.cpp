@@ -219,7 +219,8 @@ TEST(CliStandardOutputTest, NonBlockingOutputWaitsForTheReader) {
 
 struct TStreamCase {
     const char* Name;
-    std::vector<std::string> Args;
+    const char* Cols;
+    const char* Rows;
     bool Lf;
 };
 
@@ -229,14 +230,16 @@ void PrintTo(const TStreamCase& c, std::ostream* os) {
 
 class CliStreamTest : public testing::TestWithParam<TStreamCase> {};
 
-// Many chunks, with groups and blocks cut at varying places by the chunk boundaries.
+// Many chunks, with groups and blocks cut at varying places by the chunk
+// boundaries: short lines in whole-line chunks, and lines longer than a chunk.
 TEST_P(CliStreamTest, BytesEqualMakeTablesForTheSameSeed) {
+    const TStreamCase& c = GetParam();
     const TRandomSource::TSeed seed{7, 1, 2, 3};
     TTableRequest request;
     request.UseDigits = request.UseUpper = request.UseLower = true;
     request.Symbols.fill(true);
-    request.ColsText = "997";
-    request.RowsText = "20011";
+    request.ColsText = c.Cols;
+    request.RowsText = c.Rows;
     request.ColSpaceOn = true;
     request.ColSpaceText = "7";
     request.ColTabOn = true;
@@ -250,15 +253,15 @@ TEST_P(CliStreamTest, BytesEqualMakeTablesForTheSameSeed) {
                   windowSource)
             .View());
     expected += "\r\n";
-    if (GetParam().Lf)
+    if (c.Lf)
         std::erase(expected, '\r');
 
     TRandomSource cliSource = TRandomSource::WithFixedSeedForTesting(seed);
-    std::vector<std::string> args{"-d",          "-u",         "-l",
-                                  "-S",          "-c",         "997",
-                                  "-r",          "20011",      "--blank-every=7",
-                                  "--tab-every", "13",         "--blank-line-every=5"};
-    args.insert(args.end(), GetParam().Args.begin(), GetParam().Args.end());
+    std::vector<std::string> args{"-d", "-u", "-l", "-S", "-c", c.Cols, "-r", c.Rows,
+                                  "--blank-every=7", "--tab-every", "13",
+                                  "--blank-line-every=5"};
+    if (c.Lf)
+        args.push_back("--lf");
     const TCliRun run = RunWith(args, cliSource);
     ASSERT_EQ(run.Status, kExitDone) << run.Err;
     ASSERT_EQ(run.Out.size(), expected.size());
@@ -269,9 +272,11 @@ TEST_P(CliStreamTest, BytesEqualMakeTablesForTheSameSeed) {
                                             run.Out.begin();
 }
 
-INSTANTIATE_TEST_SUITE_P(LineBreaks, CliStreamTest,
-                         testing::Values(TStreamCase{"CrLf", {}, false},
-                                         TStreamCase{"Lf", {"--lf"}, true}),
+INSTANTIATE_TEST_SUITE_P(Chunks, CliStreamTest,
+                         testing::Values(TStreamCase{"ShortLinesCrLf", "997", "20011", false},
+                                         TStreamCase{"ShortLinesLf", "997", "20011", true},
+                                         TStreamCase{"LongLinesCrLf", "1500007", "7", false},
+                                         TStreamCase{"LongLinesLf", "1500007", "7", true}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace
