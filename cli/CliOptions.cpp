@@ -58,8 +58,8 @@ const option* LongOptionOf(int value) {
 }
 
 bool HasShortForm(int value) {
-    return value < 256 && std::string_view(kShortOptions).find(static_cast<char>(value)) !=
-                              std::string_view::npos;
+    return value < 256 &&
+           std::string_view(kShortOptions).find(static_cast<char>(value)) != std::string_view::npos;
 }
 
 std::string Quoted(std::string_view text) {

@@ -47,10 +47,9 @@ int Run(const std::vector<std::string>& args, IIndexSource& random, const TCliSt
     if (options.Strength)
         streams.Errors << StrengthReport(pool.size(), options.Request) << "\n" << std::flush;
 
-    const TTableJob job{options.Request, pool, random,
-                        TStreamOptions{.LfLineBreaks = options.LfLineBreaks,
-                                       .FinalLineBreak = true,
-                                       .Threads = 0}};
+    const TTableJob job{
+        options.Request, pool, random,
+        TStreamOptions{.LfLineBreaks = options.LfLineBreaks, .FinalLineBreak = true, .Threads = 0}};
     if (options.OutputPath) {
         target = *options.OutputPath;
         StreamTableToFile(job, target, options.Force, streams.WriteCall);
@@ -63,8 +62,7 @@ int Run(const std::vector<std::string>& args, IIndexSource& random, const TCliSt
 
 } // namespace
 
-int RunCli(const std::vector<std::string>& args, IIndexSource& random,
-           const TCliStreams& streams) {
+int RunCli(const std::vector<std::string>& args, IIndexSource& random, const TCliStreams& streams) {
     const TSignalGuard signals;
     std::string target;
     std::ostream& errors = streams.Errors;

@@ -67,8 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
         Accepted("BlanksBetweenGroupsWithLf", {"-c", "5", "-r", "3", "--blank-every=2", "--lf"},
                  "01 23 4\n56 78 9\n01 23 4\n"),
         Accepted("TabsBetweenGroups", {"-u", "-c", "6", "--tab-every", "3"}, "ABC\tDEF\r\n"),
-        Accepted("BlankBeforeTabAtTheSameBoundary",
-                 {"-c", "7", "--blank-every=3", "--tab-every=3"}, "012 \t345 \t6\r\n"),
+        Accepted("BlankBeforeTabAtTheSameBoundary", {"-c", "7", "--blank-every=3", "--tab-every=3"},
+                 "012 \t345 \t6\r\n"),
         Accepted("BlankLinesBetweenBlocks", {"-r", "5", "--blank-line-every=2"},
                  "0\r\n1\r\n\r\n2\r\n3\r\n\r\n4\r\n"),
         Accepted("IntervalLargerThanTheLine", {"-c", "5", "--blank-every=10"}, "01234\r\n"),
@@ -105,30 +105,29 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     OptionErrors, CliArgumentsTest,
-    testing::Values(
-        OptionError("UnknownLong", {"--bogus=1"}, "unrecognized option '--bogus'"),
-        OptionError("UnknownShort", {"-q"}, "invalid option -- 'q'"),
-        OptionError("AmbiguousLong", {"--blank=3"}, "option '--blank' is ambiguous"),
-        OptionError("MissingShortArgument", {"-c"}, "option requires an argument -- 'c'"),
-        OptionError("MissingLongArgument", {"--tab-every"},
-                    "option '--tab-every' requires an argument"),
-        OptionError("ArgumentToASwitch", {"--force=yes"},
-                    "option '--force' doesn't allow an argument"),
-        OptionError("ExtraArgument", {"-c", "3", "five"}, "unexpected argument 'five'"),
-        OptionError("SymbolOfNoSwitch", {"-s", "!&"},
-                    "--symbols: '&' is not one of the symbols " + kSymbols),
-        OptionError("LetterIsNoSymbol", {"-s", "a"},
-                    "--symbols: 'a' is not one of the symbols " + kSymbols),
-        OptionError("NonAsciiNamedWhole", {"-s", "!é"},
-                    "--symbols: 'é' is not one of the symbols " + kSymbols)),
+    testing::Values(OptionError("UnknownLong", {"--bogus=1"}, "unrecognized option '--bogus'"),
+                    OptionError("UnknownShort", {"-q"}, "invalid option -- 'q'"),
+                    OptionError("AmbiguousLong", {"--blank=3"}, "option '--blank' is ambiguous"),
+                    OptionError("MissingShortArgument", {"-c"},
+                                "option requires an argument -- 'c'"),
+                    OptionError("MissingLongArgument", {"--tab-every"},
+                                "option '--tab-every' requires an argument"),
+                    OptionError("ArgumentToASwitch", {"--force=yes"},
+                                "option '--force' doesn't allow an argument"),
+                    OptionError("ExtraArgument", {"-c", "3", "five"}, "unexpected argument 'five'"),
+                    OptionError("SymbolOfNoSwitch", {"-s", "!&"},
+                                "--symbols: '&' is not one of the symbols " + kSymbols),
+                    OptionError("LetterIsNoSymbol", {"-s", "a"},
+                                "--symbols: 'a' is not one of the symbols " + kSymbols),
+                    OptionError("NonAsciiNamedWhole", {"-s", "!é"},
+                                "--symbols: 'é' is not one of the symbols " + kSymbols)),
     [](const auto& info) { return std::string(info.param.Name); });
 
 INSTANTIATE_TEST_SUITE_P(
     RejectedRequests, CliArgumentsTest,
     testing::Values(Rejected("EverythingExcluded", {"-x", "0123456789"}, kNoCharacters),
                     Rejected("EmptySymbolsChooseNothing", {"--symbols="}, kNoCharacters),
-                    Rejected("EmptyPoolComesFirst", {"-x", "0123456789", "-c", "0"},
-                             kNoCharacters),
+                    Rejected("EmptyPoolComesFirst", {"-x", "0123456789", "-c", "0"}, kNoCharacters),
                     Rejected("ZeroCols", {"-c", "0"}, kBadCols),
                     Rejected("ColsWithAComma", {"-c", "1,000"}, kBadCols),
                     Rejected("NegativeCols", {"--cols=-3"}, kBadCols),
@@ -145,12 +144,13 @@ TEST(CliHelpTest, HelpNamesEveryOptionAndVersionTheProjectsVersion) {
     const TCliRun help = RunWith({"--help", "-c", "0"}, source);
     EXPECT_EQ(help.Status, kExitDone);
     EXPECT_TRUE(help.Err.empty());
-    for (const char* option :
-         {"-d, --digits", "--no-zero-one", "-u, --upper", "--no-upper-o", "-l, --lower",
-          "--no-lower-l", "-s, --symbols=CHARS", "-S, --all-symbols", "-x, --exclude=CHARS",
-          "-c, --cols=N", "-r, --rows=N", "--blank-every=N", "--tab-every=N",
-          "--blank-line-every=N", "--lf", "--strength", "-o, --output=FILE", "-f, --force",
-          "-h, --help", "-V, --version"})
+    for (const char* option : {"-d, --digits",        "--no-zero-one",        "-u, --upper",
+                               "--no-upper-o",        "-l, --lower",          "--no-lower-l",
+                               "-s, --symbols=CHARS", "-S, --all-symbols",    "-x, --exclude=CHARS",
+                               "-c, --cols=N",        "-r, --rows=N",         "--blank-every=N",
+                               "--tab-every=N",       "--blank-line-every=N", "--lf",
+                               "--strength",          "-o, --output=FILE",    "-f, --force",
+                               "-h, --help",          "-V, --version"})
         EXPECT_NE(help.Out.find(option), std::string::npos) << option;
     EXPECT_EQ(source.Draws, 0u);
 

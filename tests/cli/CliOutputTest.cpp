@@ -72,8 +72,8 @@ TEST_F(CliFileTest, MissingFolderIsABadName) {
 TEST_F(CliFileTest, DiskFullMidwayKeepsTheOldFileAndLeavesNoTemporary) {
     WriteBytes(Path, kOld);
     WriteBudget = 3'000'000;
-    const TCliRun run = RunWith({"-c", "1000", "-r", "10000", "-f", "-o", Path}, Source,
-                                WriteUntilFull);
+    const TCliRun run =
+        RunWith({"-c", "1000", "-r", "10000", "-f", "-o", Path}, Source, WriteUntilFull);
     EXPECT_EQ(run.Status, kExitOutputFailed);
     EXPECT_EQ(run.Err, "zelbo-cli: I/O ｴﾗｰ (112): " + Path + "\n");
     EXPECT_EQ(ReadBytes(Path), kOld);
@@ -208,8 +208,8 @@ TEST(CliStandardOutputTest, NonBlockingOutputWaitsForTheReader) {
     });
     TScriptedSource source;
     std::ostringstream errors;
-    const int status = RunCli({"zelbo-cli", "-c", "1000", "-r", "1000"}, source,
-                              TCliStreams{pipeEnds[1], errors});
+    const int status =
+        RunCli({"zelbo-cli", "-c", "1000", "-r", "1000"}, source, TCliStreams{pipeEnds[1], errors});
     ::close(pipeEnds[1]);
     reader.join();
     EXPECT_EQ(status, kExitDone);
@@ -247,29 +247,28 @@ TEST_P(CliStreamTest, BytesEqualMakeTablesForTheSameSeed) {
     request.RowBlankOn = true;
     request.RowBlankText = "5";
     TRandomSource windowSource = TRandomSource::WithFixedSeedForTesting(seed);
-    std::string expected(
-        MakeTable(request, "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
-                           "!\"#$%'()*+,-./:;<>?@[]^_{}|\\",
-                  windowSource)
-            .View());
+    std::string expected(MakeTable(request,
+                                   "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                   "!\"#$%'()*+,-./:;<>?@[]^_{}|\\",
+                                   windowSource)
+                             .View());
     expected += "\r\n";
     if (c.Lf)
         std::erase(expected, '\r');
 
     TRandomSource cliSource = TRandomSource::WithFixedSeedForTesting(seed);
-    std::vector<std::string> args{"-d", "-u", "-l", "-S", "-c", c.Cols, "-r", c.Rows,
-                                  "--blank-every=7", "--tab-every", "13",
-                                  "--blank-line-every=5"};
+    std::vector<std::string> args{"-d",          "-u",   "-l",
+                                  "-S",          "-c",   c.Cols,
+                                  "-r",          c.Rows, "--blank-every=7",
+                                  "--tab-every", "13",   "--blank-line-every=5"};
     if (c.Lf)
         args.push_back("--lf");
     const TCliRun run = RunWith(args, cliSource);
     ASSERT_EQ(run.Status, kExitDone) << run.Err;
     ASSERT_EQ(run.Out.size(), expected.size());
-    EXPECT_TRUE(run.Out == expected) << "first difference at byte "
-                                     << std::mismatch(run.Out.begin(), run.Out.end(),
-                                                      expected.begin())
-                                                .first -
-                                            run.Out.begin();
+    EXPECT_TRUE(run.Out == expected)
+        << "first difference at byte "
+        << std::mismatch(run.Out.begin(), run.Out.end(), expected.begin()).first - run.Out.begin();
 }
 
 INSTANTIATE_TEST_SUITE_P(Chunks, CliStreamTest,
