@@ -83,6 +83,30 @@ template <class TStarts> void TLineIndex::Scan(TStarts& starts) {
         segmentStart = pos + 1;
     };
 
+    // A step of tabs without a line break whose tabs stand fewer than
+    // kTabCells bytes apart: after the first, each tab ends one stop later,
+    // so the step costs no walk from tab to tab. False, with nothing done,
+    // for a step with wider gaps.
+    auto tabsAlone = [&](std::size_t at, std::uint64_t tabs) {
+        const int first = __builtin_ctzll(tabs);
+        const int last = 63 - __builtin_clzll(tabs);
+        const std::uint64_t between =
+            last - first > 1 ? (~std::uint64_t{0} >> (64 - (last - first - 1))) << (first + 1) : 0;
+        const std::uint64_t plain = ~tabs & between;
+        std::uint64_t wideGap = plain;
+        for (std::size_t k = 1; k < kTabCells; ++k) {
+            wideGap &= plain >> k;
+        }
+        if (wideGap != 0) {
+            return false;
+        }
+        hasTabs = true;
+        cells = NextTabStop(cells + (at + static_cast<std::size_t>(first) - segmentStart)) +
+                kTabCells * static_cast<std::size_t>(__builtin_popcountll(tabs) - 1);
+        segmentStart = at + static_cast<std::size_t>(last) + 1;
+        return true;
+    };
+
     std::size_t i = 0;
 #ifdef __SSE2__
     // Sixty-four bytes per step. Steps without a tab, nearly all of them,
@@ -105,6 +129,9 @@ template <class TStarts> void TLineIndex::Scan(TStarts& starts) {
         }
         std::uint64_t breaks = maskOf(i, lf);
         const std::uint64_t tabs = maskOf(i, tab);
+        if (tabs != 0 && breaks == 0 && tabsAlone(i, tabs)) {
+            continue;
+        }
         if (tabs != 0) {
             std::uint64_t both = breaks | tabs;
             while (both != 0) {
