@@ -34,6 +34,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -65,6 +66,12 @@ long StatusKiB(const char* field) {
 void ResetPeak() {
     std::ofstream clear("/proc/self/clear_refs");
     clear << "5";
+}
+
+long MinorFaults() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
 }
 
 double MiB(long kib) {
@@ -277,8 +284,10 @@ void HugeMakeToClipboard(IIndexSource& random, const std::string& folder) {
 
     ResetPeak();
     const long beforeKiB = StatusKiB("VmRSS");
+    const long faultsBefore = MinorFaults();
     const auto start = TClock::now();
     form.BtnMakeClick();
+    const long handlerFaults = MinorFaults() - faultsBefore;
     if (!messages.FirstShown || !errorBox.Last.empty()) {
         std::fprintf(stderr, "the huge Make did not reach the confirmation: %s\n",
                      errorBox.Last.c_str());
@@ -290,8 +299,8 @@ void HugeMakeToClipboard(IIndexSource& random, const std::string& folder) {
     const std::size_t bytes = view.TableText().Size();
     const double indexMiB = view.LineCount() * 4 / 1048576.0;
     std::printf("huge 1000000 x 2145 to the clipboard: table %.1f MiB, line index %.1f MiB, "
-                "%u threads\n",
-                bytes / 1048576.0, indexMiB, std::thread::hardware_concurrency());
+                "%u threads, %ld page faults (1024 if the table got huge pages)\n",
+                bytes / 1048576.0, indexMiB, std::thread::hardware_concurrency(), handlerFaults);
     std::printf("huge_make_to_clipboard_ms=%.0f (goal <= 3000)\n", totalMs);
     std::printf("huge_make_to_clipboard_peak_rss_mib=%.1f (%.1f before; goal <= %.1f: table + "
                 "line index + 150)\n",
@@ -302,9 +311,11 @@ void HugeMakeToClipboard(IIndexSource& random, const std::string& folder) {
     const std::string pool = BuildPool(request);
     view.SetTableText(TTableText());
     QGuiApplication::clipboard()->clear();
+    const long stageFaultsBefore = MinorFaults();
     auto stage = TClock::now();
     const TTableText table = MakeTable(request, pool, random);
     const double makeMs = MillisecondsSince(stage);
+    const long makeFaults = MinorFaults() - stageFaultsBefore;
     TPaintCounter painted(view.viewport());
     stage = TClock::now();
     view.SetTableText(table);
@@ -326,9 +337,9 @@ void HugeMakeToClipboard(IIndexSource& random, const std::string& folder) {
     SaveTableToFile(table.View(), savePorts);
     const double saveMs = MillisecondsSince(stage);
     std::remove(path.c_str());
-    std::printf("huge stages: make %.0f ms, view with its line index %.0f ms, first paint %.1f "
-                "ms, clipboard %.1f ms, save %.0f ms\n",
-                makeMs, indexMs, paintMs, clipboardMs, saveMs);
+    std::printf("huge stages: make %.0f ms (%ld page faults), view with its line index %.0f ms, "
+                "first paint %.1f ms, clipboard %.1f ms, save %.0f ms\n",
+                makeMs, makeFaults, indexMs, paintMs, clipboardMs, saveMs);
     view.SetTableText(TTableText());
     QGuiApplication::clipboard()->clear();
 }
