@@ -8,6 +8,7 @@
 #include "engine/Separators.h"
 #include "engine/TableLayout.h"
 
+#include <algorithm>
 #include <atomic>
 #include <limits>
 #include <new>
@@ -52,13 +53,22 @@ TTableText MakeTable(const TTableRequest& request, std::string_view pool, IIndex
             writer.Write(plan, i, draws, text + plan.Offset(i, breakBytes));
     } else {
         // Chunks are disjoint ranges of the text, so workers write in place.
+        // Each takes a few neighbours at once where there are enough to go
+        // round: two threads faulting in the same huge page wait for each other.
+        const std::uint64_t perTake = std::clamp<std::uint64_t>(plan.Count() / (4 * workers), 1, 4);
         std::atomic<std::uint64_t> next{0};
         std::atomic<bool> stop{false};
         TChunkWorkers team(
             random, workers,
             [&](IChunkDraws& draws) {
-                for (std::uint64_t i; !stop && (i = next++) < plan.Count();)
-                    writer.Write(plan, i, draws, text + plan.Offset(i, breakBytes));
+                while (!stop) {
+                    const std::uint64_t begin = next.fetch_add(perTake);
+                    if (begin >= plan.Count())
+                        return;
+                    const std::uint64_t end = std::min(begin + perTake, plan.Count());
+                    for (std::uint64_t i = begin; i < end && !stop; ++i)
+                        writer.Write(plan, i, draws, text + plan.Offset(i, breakBytes));
+                }
             },
             [&] { stop = true; });
         team.Join();
