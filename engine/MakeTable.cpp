@@ -53,9 +53,13 @@ TTableText MakeTable(const TTableRequest& request, std::string_view pool, IIndex
             writer.Write(plan, i, draws, text + plan.Offset(i, breakBytes));
     } else {
         // Chunks are disjoint ranges of the text, so workers write in place.
-        // Each takes a few neighbours at once where there are enough to go
-        // round: two threads faulting in the same huge page wait for each other.
-        const std::uint64_t perTake = std::clamp<std::uint64_t>(plan.Count() / (4 * workers), 1, 4);
+        // Each takes a run of neighbours at once, about 16 MiB where the table
+        // is large enough: a huge page written by two threads has its lines
+        // pass between their caches, and its fault makes one wait for the other.
+        constexpr std::uint64_t kTakeBytes = std::uint64_t{16} << 20;
+        const std::uint64_t chunkBytes = std::max<std::uint64_t>(length / plan.Count(), 1);
+        const std::uint64_t perTake = std::clamp<std::uint64_t>(
+            kTakeBytes / chunkBytes, 1, std::max<std::uint64_t>(plan.Count() / (2 * workers), 1));
         std::atomic<std::uint64_t> next{0};
         std::atomic<bool> stop{false};
         TChunkWorkers team(
