@@ -1,5 +1,7 @@
 #include "ui/MakeFootprint.h"
 
+#include "textmodel/LineIndex.h"
+
 #include <limits>
 #include <new>
 
@@ -7,13 +9,17 @@ namespace zelbo {
 
 std::uint64_t MakeFootprint(const TTableLayout& layout) {
     const std::uint64_t table = layout.Length();
-    // One start offset per line, 32 bits wide below 4 GiB of text and 64
-    // bits above, as the view's line index keeps them.
     const std::uint64_t lines = layout.Rows + layout.BlankLines();
-    const std::uint64_t offsetBytes = table < std::numeric_limits<std::uint32_t>::max() ? 4 : 8;
+    // The view indexes only texts it accepts, which fit in size_t.
+    if (table > std::numeric_limits<std::size_t>::max() / 2 ||
+        lines > std::numeric_limits<std::size_t>::max() / sizeof(std::uint64_t)) {
+        throw std::bad_alloc();
+    }
     std::uint64_t total = 0;
-    if (__builtin_mul_overflow(lines, offsetBytes, &total) ||
-        __builtin_add_overflow(total, table, &total)) {
+    if (__builtin_add_overflow(
+            table,
+            TLineIndex::MemoryFor(static_cast<std::size_t>(table), static_cast<std::size_t>(lines)),
+            &total)) {
         throw std::bad_alloc();
     }
     return total;
