@@ -251,6 +251,19 @@ class TRecordingErrorBox final : public IErrorBox {
 
 // The largest table the view takes (2145 x 1,000,000, 2 GiB - 0.5 MB): the
 // real Make handler to the clipboard's confirmation, then each stage alone.
+// Shows the window, as in the program, with every character chosen.
+void ShowWithEveryCharacter(TForm1& form) {
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form)) {
+        std::fprintf(stderr, "the main window was not exposed\n");
+        std::exit(1);
+    }
+    form.BtnAllSelClick();
+    for (const char* name : {"StrN", "StrU", "StrL"}) {
+        form.findChild<QCheckBox*>(QString::fromLatin1(name))->setChecked(true);
+    }
+}
+
 void HugeMakeToClipboard(IIndexSource& random, const std::string& folder) {
     constexpr int kColumns = 2145;
     constexpr int kRows = 1000000;
@@ -267,15 +280,7 @@ void HugeMakeToClipboard(IIndexSource& random, const std::string& folder) {
     TDeliveryPorts ports{messages, cancelled, clipboard};
     TRecordingErrorBox errorBox;
     TForm1 form(random, ports, errorBox);
-    form.show();
-    if (!QTest::qWaitForWindowExposed(&form)) {
-        std::fprintf(stderr, "the main window was not exposed\n");
-        std::exit(1);
-    }
-    form.BtnAllSelClick();
-    for (const char* name : {"StrN", "StrU", "StrL"}) {
-        form.findChild<QCheckBox*>(QString::fromLatin1(name))->setChecked(true);
-    }
+    ShowWithEveryCharacter(form);
     form.findChild<QRadioButton*>(QStringLiteral("OutputItem1"))->setChecked(true);
     form.findChild<TEditEx*>(QStringLiteral("EditCol"))->SetText(QString::number(kColumns));
     form.findChild<TEditEx*>(QStringLiteral("EditRow"))->SetText(QString::number(kRows));
@@ -378,15 +383,7 @@ int main(int argc, char** argv) {
     TDeliveryPorts makePorts{makeMessages, cancelled, noClipboard};
     TQtErrorBox errorBox;
     TForm1 form(random, makePorts, errorBox);
-    form.show();
-    if (!QTest::qWaitForWindowExposed(&form)) {
-        std::fprintf(stderr, "the main window was not exposed\n");
-        return 1;
-    }
-    form.BtnAllSelClick();
-    for (const char* name : {"StrN", "StrU", "StrL"}) {
-        form.findChild<QCheckBox*>(QString::fromLatin1(name))->setChecked(true);
-    }
+    ShowWithEveryCharacter(form);
     TTableView& view = *form.findChild<TTableView*>(QStringLiteral("MemoTable"));
     TPaintCounter viewPainted(view.viewport());
     QApplication::processEvents();
