@@ -69,26 +69,27 @@ in_root dpkg -s zelbo | grep -E '^(Version|Depends|Recommends):'
 
 windows() { in_root xvfb-run -a -s '-screen 0 1280x800x24' sh /tmp/probe.sh; }
 status=0
+# expect_one_window TEST WHAT: the program shows one window at start, whose
+# width passes the test ("-ge 500" for the main window, "-lt 500" for the box).
+expect_one_window() {
+    local shown
+    shown=$(windows)
+    echo "$shown"
+    # shellcheck disable=SC2086
+    if [ "$(echo "$shown" | wc -l)" -eq 1 ] && [ "$(echo "$shown" | awk '{ print $2 }')" $1 ]; then
+        echo "ok: $2"
+    else
+        echo "FAIL: expected $2" >&2
+        status=1
+    fi
+}
+
 echo "== start with ReadMe.txt"
-shown=$(windows)
-echo "$shown"
-if [ "$(echo "$shown" | wc -l)" -eq 1 ] && [ "$(echo "$shown" | awk '{ print $2 }')" -ge 500 ]; then
-    echo "ok: the main window alone"
-else
-    echo "FAIL: expected the main window alone" >&2
-    status=1
-fi
+expect_one_window "-ge 500" "the main window alone"
 
 echo "== start without ReadMe.txt"
 mv "$root/usr/lib/zelbo/ReadMe.txt" "$root/tmp/ReadMe.txt"
-shown=$(windows)
-echo "$shown"
-if [ "$(echo "$shown" | wc -l)" -eq 1 ] && [ "$(echo "$shown" | awk '{ print $2 }')" -lt 500 ]; then
-    echo "ok: the error box before the main window"
-else
-    echo "FAIL: expected the start-up error box" >&2
-    status=1
-fi
+expect_one_window "-lt 500" "the error box before the main window"
 mv "$root/tmp/ReadMe.txt" "$root/usr/lib/zelbo/ReadMe.txt"
 
 echo "== apt-get purge zelbo"
