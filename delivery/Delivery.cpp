@@ -14,13 +14,46 @@ constexpr std::string_view kOverwriteQuestion =
 constexpr std::string_view kSavedToFile = "乱数表をテキストファイルに保存しました。";
 constexpr std::string_view kCopiedToClipboard = "乱数表をクリップボードに書きこみました。";
 
+// Small enough that the window sees the file grow and Cancel is heard soon.
+constexpr std::size_t kSavePiece = std::size_t{1} << 20;
+
 // stat follows links, so a link to nowhere counts as absent and its target gets created.
 bool FileExists(const std::string& path) {
     struct stat status {};
     return ::stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
 }
 
+class TDirectSaveRunner final : public ISaveRunner {
+  public:
+    void Run(TSaveProgress&, const std::function<void()>& work) override { work(); }
+};
+
+// Writes the table a piece at a time. Cancel is heard between pieces and
+// before the commit, but not once an in-place rewrite has begun.
+void WriteTable(const std::string& path, std::string_view table, TSaveProgress& progress) {
+    TFileSave save(path, table.size());
+    progress.InPlace = save.Method() == TSaveMethod::InPlace;
+    for (;;) {
+        if (progress.CancelRequested && progress.MayCancel())
+            throw ESaveCancelled{};
+        if (table.empty())
+            break;
+        if (progress.InPlace)
+            progress.Changing = true;
+        const std::string_view piece = table.substr(0, kSavePiece);
+        save.Write(piece);
+        table.remove_prefix(piece.size());
+        progress.Written += piece.size();
+    }
+    save.Commit();
+}
+
 } // namespace
+
+ISaveRunner& DirectSaveRunner() {
+    static TDirectSaveRunner runner;
+    return runner;
+}
 
 void DeliverTable(const TTableRequest& request, const TTableText& tableText,
                   TDeliveryPorts& ports) {
@@ -38,7 +71,13 @@ void SaveTableToFile(std::string_view tableText, TDeliveryPorts& ports) {
     if (FileExists(*path) && ports.Messages.Show(TMessageKind::Confirmation, kOverwriteQuestion,
                                                  TMessageButtons::YesNo) != TMessageResult::Yes)
         return;
-    WriteFileContent(*path, tableText);
+    TSaveProgress progress(tableText.size());
+    try {
+        ports.Saves.Run(progress, [&] { WriteTable(*path, tableText, progress); });
+    } catch (const ESaveCancelled&) {
+        // The user stopped it: no success, and nothing went wrong to report.
+        return;
+    }
     ports.Messages.Show(TMessageKind::Information, kSavedToFile, TMessageButtons::Ok);
 }
 

@@ -4,6 +4,7 @@
 #include "ui/AppIcon.h"
 #include "ui/Application.h"
 #include "ui/QtPorts.h"
+#include "ui/SaveProgressBox.h"
 
 namespace zelbo {
 
@@ -31,7 +32,8 @@ int RunProgram(int argc, char** argv) {
     TQtMessageBox messages;
     TQtSaveDialog saveDialog;
     TQtClipboard clipboard;
-    TDeliveryPorts ports{messages, saveDialog, clipboard};
+    TQtSaveRunner saveRunner;
+    TDeliveryPorts ports{messages, saveDialog, clipboard, saveRunner};
 
     TProgramWindows windows(random, ports, errorBox, QCoreApplication::applicationDirPath());
     QObject::connect(&windows.Form1, &TForm1::Closed, &application, &QCoreApplication::quit);
