@@ -1,10 +1,10 @@
-#include "delivery/WriteSignals.h"
+#include "platform/StartUp.h"
 
 #include <csignal>
 
 namespace zelbo {
 
-void IgnoreWriteSignals() {
+void PrepareProcess() {
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
 }

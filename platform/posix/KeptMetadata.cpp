@@ -1,6 +1,6 @@
-#include "delivery/KeptMetadata.h"
+#include "platform/posix/KeptMetadata.h"
 
-#include "delivery/InOutError.h"
+#include "platform/posix/PosixError.h"
 
 #include <acl/libacl.h>
 #include <attr/libattr.h>

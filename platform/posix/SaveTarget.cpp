@@ -1,7 +1,7 @@
-#include "delivery/SaveTarget.h"
+#include "platform/posix/SaveTarget.h"
 
-#include "delivery/InOutError.h"
-#include "delivery/PathParts.h"
+#include "platform/posix/PathParts.h"
+#include "platform/posix/PosixError.h"
 
 #include <cerrno>
 #include <fcntl.h>

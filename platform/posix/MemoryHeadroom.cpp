@@ -1,4 +1,4 @@
-#include "engine/MemoryBudget.h"
+#include "platform/posix/MemorySources.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -105,6 +105,10 @@ std::uint64_t AvailableMemory(const TMemorySources& sources) {
         if (const auto headroom = ChainHeadroom(chain))
             available = std::min(available, *headroom);
     return available;
+}
+
+std::uint64_t AvailableMemory() {
+    return AvailableMemory(TMemorySources{});
 }
 
 void RequireMemory(std::uint64_t size) {

@@ -1,4 +1,4 @@
-#include "engine/LargeBlock.h"
+#include "platform/LargeBlock.h"
 
 #include <cstdint>
 #include <new>
@@ -12,6 +12,11 @@ constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
 std::size_t MappedSize(std::size_t bytes) {
     return (bytes + kHugePage - 1) / kHugePage * kHugePage;
+}
+
+// The advice every large block gets.
+void AdviseLargeBlock(char* block, std::size_t size) {
+    ::madvise(block, size, MADV_HUGEPAGE);
 }
 
 } // namespace
@@ -38,7 +43,7 @@ void* AllocateLarge(std::size_t bytes) {
     if (tail != 0) {
         ::munmap(block + size, tail);
     }
-    ::madvise(block, size, MADV_HUGEPAGE);
+    AdviseLargeBlock(block, size);
     return block;
 }
 

@@ -1,9 +1,11 @@
-#include "delivery/FileWriter.h"
+#include "platform/FileSave.h"
 
-#include "delivery/Descriptor.h"
-#include "delivery/InOutError.h"
-#include "delivery/KeptMetadata.h"
-#include "delivery/PathParts.h"
+#include "platform/posix/Descriptor.h"
+#include "platform/posix/KeptMetadata.h"
+#include "platform/posix/PathParts.h"
+#include "platform/posix/PosixError.h"
+#include "platform/posix/SaveCalls.h"
+#include "platform/posix/SaveTarget.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -17,6 +19,8 @@ namespace zelbo {
 namespace {
 
 constexpr int kMaxTempAttempts = 100;
+
+const TSaveCalls kRealCalls{};
 
 std::string TempName() {
     std::random_device device;
@@ -75,7 +79,8 @@ bool CanLinkUnnamed() {
 class TFileSave::TState {
   public:
     TState(const std::string& path, std::uint64_t totalSize, const TSaveOptions& options)
-        : Target_(FindSaveTarget(path)), Options_(options) {
+        : Target_(FindSaveTarget(path)), Options_(options),
+          Calls_(options.Calls ? *options.Calls : kRealCalls) {
         switch (Target_.Method) {
         case TSaveMethod::Stream:
             OpenStream();
@@ -97,7 +102,8 @@ class TFileSave::TState {
     TSaveMethod Method() const { return Target_.Method; }
 
     void Write(std::string_view bytes) {
-        WriteAll(File_.Get(), bytes, Options_.WriteCall, Options_.StallLimit, Target_.Path);
+        WriteAll(File_.Get(), bytes, Calls_.Write, TWaitRule{Options_.StallLimit, false},
+                 Target_.Path);
     }
 
     void Commit() {
@@ -107,7 +113,7 @@ class TFileSave::TState {
         }
         if (Target_.Method == TSaveMethod::InPlace) {
             RestoreSetIdBits();
-            if (Options_.SyncCall(File_.Get()) != 0)
+            if (Calls_.Sync(File_.Get()) != 0)
                 throw InOutErrorFor(errno, Target_.Path);
         }
         if (const int error = File_.Close())
@@ -144,7 +150,7 @@ class TFileSave::TState {
     void OpenTemporary(std::uint64_t totalSize) {
         Name_ = NameOf(Path());
         if (Name_.empty())
-            throw EInOutError(EINVAL, InOutErrorText(EINVAL));
+            throw InOutErrorOf(EINVAL);
         // O_PATH: a folder the user may write but not read (a drop box) still takes the file.
         Folder_.Reset(::open(FolderOf(Path()).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
         if (!Folder_.IsOpen())
@@ -208,7 +214,7 @@ class TFileSave::TState {
     void CommitReplace() {
         if (Target_.Exists)
             KeepMetadata(Old_.Get(), Target_.Status, File_.Get(), Path());
-        if (Options_.SyncCall(File_.Get()) != 0)
+        if (Calls_.Sync(File_.Get()) != 0)
             throw InOutErrorFor(errno, Path());
         if (TempName_.empty()) {
             if (!Target_.Exists) {
@@ -242,11 +248,12 @@ class TFileSave::TState {
         File_.Reset(-1);
         TDescriptor folder(::open(FolderOf(Path()).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (folder.IsOpen())
-            Options_.SyncCall(folder.Get());
+            Calls_.Sync(folder.Get());
     }
 
     TSaveTarget Target_;
     TSaveOptions Options_;
+    const TSaveCalls& Calls_;
     std::string Name_;
     TDescriptor Folder_;
     TDescriptor Old_;
@@ -255,30 +262,36 @@ class TFileSave::TState {
     std::string TempName_;
 };
 
-TFileSave::TFileSave(const std::string& path, std::uint64_t totalSize, TWriteCall writeCall)
-    : TFileSave(path, totalSize, TSaveOptions{.WriteCall = writeCall}) {}
-
-TFileSave::TFileSave(const std::string& path, std::uint64_t totalSize, const TSaveOptions& options)
-    : State_(std::make_unique<TState>(path, totalSize, options)) {}
+TFileSave::TFileSave(const std::filesystem::path& path, std::uint64_t totalSize,
+                     const TSaveOptions& options)
+    : state_(std::make_unique<TState>(path.native(), totalSize, options)) {}
 
 TFileSave::~TFileSave() = default;
 
 TSaveMethod TFileSave::Method() const {
-    return State_->Method();
+    return state_->Method();
 }
 
 void TFileSave::Write(std::string_view bytes) {
-    State_->Write(bytes);
+    state_->Write(bytes);
 }
 
 void TFileSave::Commit() {
-    State_->Commit();
+    state_->Commit();
 }
 
-void WriteFileContent(const std::string& path, std::string_view content, TWriteCall writeCall) {
-    TFileSave save(path, content.size(), writeCall);
+void WriteFileContent(const std::filesystem::path& path, std::string_view content,
+                      const TSaveOptions& options) {
+    TFileSave save(path, content.size(), options);
     save.Write(content);
     save.Commit();
+}
+
+TSaveTargetKind FindSaveTargetKind(const std::filesystem::path& path) {
+    const TSaveTarget target = FindSaveTarget(path.native());
+    if (!target.Exists)
+        return TSaveTargetKind::New;
+    return target.Method == TSaveMethod::Stream ? TSaveTargetKind::Stream : TSaveTargetKind::File;
 }
 
 } // namespace zelbo

@@ -1,8 +1,9 @@
-#include "cli/SignalGuard.h"
+#include "platform/Interrupts.h"
 
 #include <atomic>
+#include <csignal>
 
-namespace zelbo::cli {
+namespace zelbo {
 
 namespace {
 
@@ -15,27 +16,34 @@ extern "C" void MarkInterrupted(int signal) {
 
 } // namespace
 
-TSignalGuard::TSignalGuard() {
+struct TInterruptGuard::TSaved {
+    struct sigaction Interrupt {};
+    struct sigaction Terminate {};
+    struct sigaction Pipe {};
+    struct sigaction FileSize {};
+};
+
+TInterruptGuard::TInterruptGuard() : saved_(std::make_unique<TSaved>()) {
     CaughtSignal.store(0);
     struct sigaction mark {};
     mark.sa_handler = MarkInterrupted;
     sigemptyset(&mark.sa_mask);
     // No SA_RESTART: a write blocked on a stalled pipe returns, so the flag is seen.
     mark.sa_flags = 0;
-    sigaction(SIGINT, &mark, &OldInterrupt_);
-    sigaction(SIGTERM, &mark, &OldTerminate_);
+    sigaction(SIGINT, &mark, &saved_->Interrupt);
+    sigaction(SIGTERM, &mark, &saved_->Terminate);
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
-    sigaction(SIGPIPE, &ignore, &OldPipe_);
-    sigaction(SIGXFSZ, &ignore, &OldFileSize_);
+    sigaction(SIGPIPE, &ignore, &saved_->Pipe);
+    sigaction(SIGXFSZ, &ignore, &saved_->FileSize);
 }
 
-TSignalGuard::~TSignalGuard() {
-    sigaction(SIGINT, &OldInterrupt_, nullptr);
-    sigaction(SIGTERM, &OldTerminate_, nullptr);
-    sigaction(SIGPIPE, &OldPipe_, nullptr);
-    sigaction(SIGXFSZ, &OldFileSize_, nullptr);
+TInterruptGuard::~TInterruptGuard() {
+    sigaction(SIGINT, &saved_->Interrupt, nullptr);
+    sigaction(SIGTERM, &saved_->Terminate, nullptr);
+    sigaction(SIGPIPE, &saved_->Pipe, nullptr);
+    sigaction(SIGXFSZ, &saved_->FileSize, nullptr);
 }
 
 void ThrowIfInterrupted() {
@@ -52,4 +60,4 @@ void EndByInterruptingSignal(int exitStatus) {
     }
 }
 
-} // namespace zelbo::cli
+} // namespace zelbo
