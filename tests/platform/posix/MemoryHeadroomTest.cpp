@@ -1,4 +1,4 @@
-#include "engine/MemoryBudget.h"
+#include "platform/posix/MemorySources.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
-#include "tests/delivery/ModeWatcher.h"
 #include "tests/delivery/TestFolder.h"
+#include "tests/platform/posix/ModeWatcher.h"
 
-#include "delivery/FileWriter.h"
+#include "platform/FileSave.h"
+#include "platform/posix/SaveCalls.h"
 
 #include <gtest/gtest.h>
 
@@ -308,7 +309,7 @@ TEST_F(FileSaveTest, TableLargerThanTheRoomLeftIsRefusedBeforeAnyChange) {
             ++writeCalls;
             save.Write(big);
         });
-        EXPECT_EQ(error.ErrorNumber(), ENOSPC);
+        EXPECT_EQ(error.NativeCode(), ENOSPC);
         EXPECT_STREQ(error.what(), "I/O ｴﾗｰ (112)");
     }
     const std::vector<std::string> kept = {ReadBytes(Folder / "plain.txt"),
@@ -340,8 +341,8 @@ TEST_P(KilledSave, LeavesTheOldFileAndNoTableWhereUnnamed) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         try {
-            TFileSave save(path, kTable.size(),
-                           {.WriteCall = WriteSomeThenDie, .UnnamedTemporary = unnamed});
+            const TSaveCalls calls{.Write = WriteSomeThenDie};
+            TFileSave save(path, kTable.size(), {.UnnamedTemporary = unnamed, .Calls = &calls});
             save.Write(kTable);
         } catch (...) {
         }
@@ -409,7 +410,7 @@ TEST_P(RootsFile, InAFolderAnyoneMayWriteKeepsItsOwner) {
             WriteFileContent(path, kTable);
             return 0;
         } catch (const EInOutError& error) {
-            return error.ErrorNumber();
+            return error.NativeCode();
         }
     });
 
@@ -455,13 +456,14 @@ TEST_P(SyncFailure, OnlyTheFilesOwnFlushDecidesTheSave) {
     const std::string path = Folder / "table.txt";
     WriteBytes(path, kOld);
     gFailingSyncs = 0;
+    const TSaveCalls calls{.Sync = c.Sync};
 
     if (c.Saved) {
-        SaveWith(path, kTable, {.SyncCall = c.Sync});
+        SaveWith(path, kTable, {.Calls = &calls});
     } else {
         const EInOutError error =
-            CaughtInOutError([&] { SaveWith(path, kTable, {.SyncCall = c.Sync}); });
-        EXPECT_STREQ(error.what(), "I/O ｴﾗｰ (5)");
+            CaughtInOutError([&] { SaveWith(path, kTable, {.Calls = &calls}); });
+        EXPECT_STREQ(error.what(), "I/O ｴﾗｰ (1005)");
     }
 
     EXPECT_EQ(gFailingSyncs, 1);

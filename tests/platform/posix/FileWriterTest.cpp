@@ -1,6 +1,7 @@
 #include "tests/delivery/TestFolder.h"
 
-#include "delivery/FileWriter.h"
+#include "platform/FileSave.h"
+#include "platform/posix/SaveCalls.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,8 @@ ssize_t WriteInterruptedAndShort(int fd, const void* buffer, std::size_t count) 
     return ::write(fd, buffer, count < 3 ? count : 3);
 }
 
+const TSaveCalls kFailFullCalls{.Write = WriteSomeThenFailFull};
+
 class FileWriterTest : public testing::Test {
   protected:
     void SetUp() override { gWriteCalls = 0; }
@@ -75,12 +78,12 @@ TEST_P(FailureHalfWay, LeavesTheOldStateAndNoTemporaryFile) {
         gWriteCalls = 0;
         const EInOutError error = CaughtInOutError([&] {
             TFileSave save(Folder / (c.ThroughLink ? "link.txt" : "table.txt"), kTable.size(),
-                           {.WriteCall = WriteSomeThenFailFull, .UnnamedTemporary = unnamed});
+                           {.UnnamedTemporary = unnamed, .Calls = &kFailFullCalls});
             save.Write(kTable);
             save.Commit();
         });
 
-        EXPECT_EQ(error.ErrorNumber(), ENOSPC);
+        EXPECT_EQ(error.NativeCode(), ENOSPC);
         EXPECT_STREQ(error.what(), "I/O ｴﾗｰ (112)");
         EXPECT_GE(gWriteCalls, 2);
         EXPECT_EQ(Folder.Names(), before);
@@ -173,7 +176,8 @@ TEST_F(FileWriterTest, ShortAndInterruptedWritesStillWriteEverything) {
         big += "line " + std::to_string(i) + "\r\n";
     const std::string path = Folder / "table.txt";
 
-    WriteFileContent(path, big, WriteInterruptedAndShort);
+    const TSaveCalls calls{.Write = WriteInterruptedAndShort};
+    WriteFileContent(path, big, {.Calls = &calls});
 
     EXPECT_EQ(ReadBytes(path), big);
 }
@@ -217,7 +221,7 @@ TEST_F(FileWriterTest, OwnWriteProtectedFileIsRefused) {
 
     const EInOutError error = CaughtInOutError([&] { WriteFileContent(path, kTable); });
 
-    EXPECT_EQ(error.ErrorNumber(), EACCES);
+    EXPECT_EQ(error.NativeCode(), EACCES);
     EXPECT_STREQ(error.what(), "ﾌｧｲﾙへのｱｸｾｽが拒否されました");
     EXPECT_EQ(ReadBytes(path), kOld);
     EXPECT_EQ(Folder.Names(), std::vector<std::string>{"table.txt"});
@@ -321,8 +325,8 @@ TEST_F(FileWriterTest, NamedPipeWithoutReaderFailsAtOnce) {
 
     const EInOutError error = CaughtInOutError([&] { WriteFileContent(path, kTable); });
 
-    EXPECT_EQ(error.ErrorNumber(), ENXIO);
-    EXPECT_EQ(error.what(), "I/O ｴﾗｰ (" + std::to_string(ENXIO) + ")");
+    EXPECT_EQ(error.NativeCode(), ENXIO);
+    EXPECT_EQ(error.what(), "I/O ｴﾗｰ (" + std::to_string(1000 + ENXIO) + ")");
     EXPECT_TRUE(S_ISFIFO(StatusOf(path).st_mode));
 }
 

@@ -1,7 +1,8 @@
 #include "tests/delivery/TestFolder.h"
 
-#include "delivery/FileWriter.h"
-#include "delivery/WriteSignals.h"
+#include "platform/FileSave.h"
+#include "platform/InOutError.h"
+#include "platform/StartUp.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +67,7 @@ void PrintTo(const TReaderCase& c, std::ostream* out) {
 
 class PipeReader : public testing::TestWithParam<TReaderCase> {
   protected:
-    void SetUp() override { IgnoreWriteSignals(); }
+    void SetUp() override { PrepareProcess(); }
     TTestFolder Folder;
 };
 
@@ -95,7 +96,7 @@ TEST_P(PipeReader, EndsTheSaveWithAnErrorOrAllTheBytes) {
         save.Write(kPayload);
         save.Commit();
     } catch (const EInOutError& error) {
-        errorNumber = error.ErrorNumber();
+        errorNumber = error.NativeCode();
         text = error.what();
     }
     saveOver.set_value();
@@ -121,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct TSignalCase {
     const char* Name;
-    // Runs in a child process after IgnoreWriteSignals; returns the error number seen.
+    // Runs in a child process after PrepareProcess; returns the error number seen.
     int (*Fail)(const std::string& folder);
     int ErrorNumber;
 };
@@ -135,7 +136,7 @@ int SaveWithError(const std::string& path, std::string_view content) {
         WriteFileContent(path, content);
         return 0;
     } catch (const EInOutError& error) {
-        return error.ErrorNumber();
+        return error.NativeCode();
     }
 }
 
@@ -148,7 +149,7 @@ TEST_P(WriteSignal, BecomesAnErrorTheProgramSurvives) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        IgnoreWriteSignals();
+        PrepareProcess();
         try {
             ::_exit(GetParam().Fail(Folder / ""));
         } catch (...) {
@@ -175,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, WriteSignal,
                                                              save.Write(kPayload);
                                                              return 0;
                                                          } catch (const EInOutError& error) {
-                                                             return error.ErrorNumber();
+                                                             return error.NativeCode();
                                                          }
                                                      },
                                                      EPIPE},
