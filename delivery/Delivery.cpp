@@ -1,9 +1,10 @@
 #include "delivery/Delivery.h"
 
 #include "delivery/ClipboardError.h"
-#include "delivery/FileWriter.h"
+#include "platform/FileSave.h"
+#include "platform/Utf8Path.h"
 
-#include <sys/stat.h>
+#include <filesystem>
 
 namespace zelbo {
 
@@ -17,10 +18,11 @@ constexpr std::string_view kCopiedToClipboard = "乱数表をクリップボー�
 // Small enough that the window sees the file grow and Cancel is heard soon.
 constexpr std::size_t kSavePiece = std::size_t{1} << 20;
 
-// stat follows links, so a link to nowhere counts as absent and its target gets created.
-bool FileExists(const std::string& path) {
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+// status follows links, so a link to nowhere counts as absent and its target gets created.
+bool FileExists(const std::filesystem::path& path) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    return std::filesystem::exists(status) && !std::filesystem::is_directory(status);
 }
 
 class TDirectSaveRunner final : public ISaveRunner {
@@ -28,18 +30,14 @@ class TDirectSaveRunner final : public ISaveRunner {
     void Run(TSaveProgress&, const std::function<void()>& work) override { work(); }
 };
 
-// Writes the table a piece at a time. Cancel is heard between pieces and
-// before the commit, but not once an in-place rewrite has begun.
-void WriteTable(const std::string& path, std::string_view table, TSaveProgress& progress) {
-    TFileSave save(path, table.size());
+// Writes the table a piece at a time, so the window sees it grow. The save
+// hears Cancel at every write, and holds it once an in-place rewrite began.
+void WriteTable(const std::filesystem::path& path, std::string_view table,
+                TSaveProgress& progress) {
+    TFileSave save(path, table.size(),
+                   {.Cancel = &progress.CancelRequested, .Changing = &progress.Changing});
     progress.InPlace = save.Method() == TSaveMethod::InPlace;
-    for (;;) {
-        if (progress.CancelRequested && progress.MayCancel())
-            throw ESaveCancelled{};
-        if (table.empty())
-            break;
-        if (progress.InPlace)
-            progress.Changing = true;
+    while (!table.empty()) {
         const std::string_view piece = table.substr(0, kSavePiece);
         save.Write(piece);
         table.remove_prefix(piece.size());
@@ -64,16 +62,17 @@ void DeliverTable(const TTableRequest& request, const TTableText& tableText,
 }
 
 void SaveTableToFile(std::string_view tableText, TDeliveryPorts& ports) {
-    const std::optional<std::string> path = ports.SaveDialog.Execute();
-    if (!path)
+    const std::optional<std::string> chosen = ports.SaveDialog.Execute();
+    if (!chosen)
         return;
+    const std::filesystem::path path = PathFromUtf8(*chosen);
     // Closing the question without an answer counts as No.
-    if (FileExists(*path) && ports.Messages.Show(TMessageKind::Confirmation, kOverwriteQuestion,
-                                                 TMessageButtons::YesNo) != TMessageResult::Yes)
+    if (FileExists(path) && ports.Messages.Show(TMessageKind::Confirmation, kOverwriteQuestion,
+                                                TMessageButtons::YesNo) != TMessageResult::Yes)
         return;
     TSaveProgress progress(tableText.size());
     try {
-        ports.Saves.Run(progress, [&] { WriteTable(*path, tableText, progress); });
+        ports.Saves.Run(progress, [&] { WriteTable(path, tableText, progress); });
     } catch (const ESaveCancelled&) {
         // The user stopped it: no success, and nothing went wrong to report.
         return;

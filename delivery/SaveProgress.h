@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileSave.h"
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -12,8 +14,9 @@ struct TSaveProgress {
 
     const std::uint64_t Total;
     std::atomic<std::uint64_t> Written{0};
-    // Set by the window (Cancel): the save stops at its next piece and fails
-    // as any failed save does, leaving a replaced file as it was.
+    // Set by the window (Cancel): the save stops at its next write and ends
+    // as a failed save ends, a replaced file as it was, with ESaveCancelled
+    // (platform/FileSave.h).
     std::atomic<bool> CancelRequested{false};
     // The save rewrites the file itself (TSaveMethod::InPlace).
     std::atomic<bool> InPlace{false};
@@ -24,10 +27,6 @@ struct TSaveProgress {
 
     bool MayCancel() const { return !Changing.load(); }
 };
-
-// Thrown by a save that stopped because Cancel was pressed. Not a failure to
-// report: the user asked for it.
-struct ESaveCancelled {};
 
 // Runs one save. The window's runner runs it on a thread of its own and shows
 // its progress when it lasts; the direct runner runs it where it is called.

@@ -2,6 +2,7 @@
 
 #include "engine/ChunkPlan.h"
 #include "engine/ChunkWorkers.h"
+#include "engine/MakeTable.h"
 #include "textmodel/LineIndex.h"
 
 #include <limits>
@@ -28,22 +29,14 @@ std::uint64_t MakeMargin(const TTableLayout& layout) {
 }
 
 std::uint64_t MakeFootprint(const TTableLayout& layout) {
-    const std::uint64_t table = layout.Length();
-    const std::uint64_t lines = layout.Rows + layout.BlankLines();
-    // The view indexes only texts it accepts, which fit in size_t.
-    if (table > std::numeric_limits<std::size_t>::max() / 2 ||
-        lines > std::numeric_limits<std::size_t>::max() / sizeof(std::uint64_t)) {
+    const std::uint64_t table = MakeTableMemory(layout);
+    const std::uint64_t index = TLineIndex::MemoryForTable(layout);
+    if (index > std::numeric_limits<std::uint64_t>::max() - table)
         throw std::bad_alloc();
-    }
-    std::uint64_t total = 0;
-    if (__builtin_add_overflow(
-            table,
-            TLineIndex::MemoryFor(static_cast<std::size_t>(table), static_cast<std::size_t>(lines)),
-            &total) ||
-        __builtin_add_overflow(total, MakeMargin(layout), &total)) {
+    const std::uint64_t margin = MakeMargin(layout);
+    if (margin > std::numeric_limits<std::uint64_t>::max() - table - index)
         throw std::bad_alloc();
-    }
-    return total;
+    return table + index + margin;
 }
 
 } // namespace zelbo

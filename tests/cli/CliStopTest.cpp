@@ -1,5 +1,5 @@
 #include "tests/cli/CliHarness.h"
-#include "tests/delivery/PlantedLink.h"
+#include "tests/platform/posix/PlantedLink.h"
 #include "tests/delivery/TestFolder.h"
 #include "tests/engine/ScriptedSource.h"
 
@@ -53,7 +53,7 @@ class CliInterruptTest : public testing::TestWithParam<int> {
 // A hard-linked file is rewritten in place: stopping half-way would leave a
 // piece of a table in both names. The interrupt waits until the table is
 // whole, and the program then ends by it.
-TEST_P(CliInterruptTest, DISABLED_InPlaceSaveHoldsTheSignalUntilTheTableIsWhole) {
+TEST_P(CliInterruptTest, InPlaceSaveHoldsTheSignalUntilTheTableIsWhole) {
     const int signal = GetParam();
     const std::string path = Folder / "table.txt";
     WriteBytes(path, kOld);
@@ -111,7 +111,7 @@ class CliStalledReader : public testing::TestWithParam<TStallCase> {
 
 // The pipe is full and its reader takes nothing: Ctrl+C or SIGTERM still
 // ends the program at once, by that signal.
-TEST_P(CliStalledReader, DISABLED_SignalEndsTheProgramPromptly) {
+TEST_P(CliStalledReader, SignalEndsTheProgramPromptly) {
     const TStallCase& c = GetParam();
     int readEnd = -1;
     int output = -1;
@@ -155,7 +155,8 @@ TEST_P(CliStalledReader, DISABLED_SignalEndsTheProgramPromptly) {
     std::ostringstream errors;
     std::vector<std::string> line{"zelbo-cli"};
     line.insert(line.end(), args.begin(), args.end());
-    const int status = RunCli(line, source, TCliStreams{output, errors});
+    const std::unique_ptr<IOutputStream> stream = OpenDescriptorOutput(output, ::write);
+    const int status = RunCli(line, source, TCliStreams{*stream, errors});
     done = true;
     watcher.join();
     ::close(readEnd);
@@ -180,7 +181,7 @@ class CliLinkInSharedFolder : public testing::TestWithParam<zelbo::test::TLinkCa
     TTestFolder Folder;
 };
 
-TEST_P(CliLinkInSharedFolder, DISABLED_IsFollowedOnlyAsTheKernelWouldProtectIt) {
+TEST_P(CliLinkInSharedFolder, IsFollowedOnlyAsTheKernelWouldProtectIt) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to act as two other users";
     const zelbo::test::TLinkCase& c = GetParam();
