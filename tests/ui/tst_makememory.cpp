@@ -38,6 +38,8 @@ constexpr int kRefused = 3;
 constexpr int kOther = 4;
 // Refused only once the table had been made, by a later check.
 constexpr int kRefusedLate = 5;
+// The child could not join the cgroup or set its limit.
+constexpr int kNoCgroup = 6;
 
 const char* const kChildSwitch = "--make-in-cgroup";
 
@@ -104,7 +106,7 @@ class TSharingClipboard final : public IClipboard {
 // footprint plus offset, and presses Make.
 int MakeInCgroup(int argc, char** argv, const QString& cgroup, std::int64_t offset) {
     if (!WriteFile(cgroup + QStringLiteral("/cgroup.procs"), std::to_string(::getpid())))
-        return kOther;
+        return kNoCgroup;
     QApplication application(argc, argv);
     TCountingSource random;
     TScriptedMessageBox messages;
@@ -127,7 +129,7 @@ int MakeInCgroup(int argc, char** argv, const QString& cgroup, std::int64_t offs
         !WriteFile(cgroup + (v1 ? QStringLiteral("/memory.limit_in_bytes")
                                 : QStringLiteral("/memory.max")),
                    std::to_string(usage + footprint + offset)))
-        return kOther;
+        return kNoCgroup;
     QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("BtnMake")), Qt::LeftButton);
     if (errorBox.Messages == std::vector<std::string>{"ﾒﾓﾘが足りません"})
         return random.Tables == 0 ? kRefused : kRefusedLate;
@@ -176,6 +178,8 @@ class TestMakeMemory : public QObject {
         ::rmdir(QFile::encodeName(cgroup).constData());
         QVERIFY(ended);
         QVERIFY2(!crashed, "the Make was killed");
+        if (status == kNoCgroup)
+            QSKIP("the memory cgroup made here takes no process or no limit");
         QCOMPARE(status, expected);
     }
 };
