@@ -1,9 +1,9 @@
 #include "engine/Keystream.h"
+#include "engine/LargeBlock.h"
 #include "engine/MakeTable.h"
 #include "engine/Pool.h"
 #include "engine/RandomSource.h"
 #include "engine/TableStream.h"
-#include "platform/LargeBlock.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,9 +3,9 @@
 #include "engine/ChunkPlan.h"
 #include "engine/ChunkWorkers.h"
 #include "engine/ChunkWriter.h"
+#include "engine/LargeBlock.h"
 #include "engine/Separators.h"
 #include "engine/TableLayout.h"
-#include "platform/LargeBlock.h"
 
 #include <algorithm>
 #include <atomic>

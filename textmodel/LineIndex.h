@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/LargeBlock.h"
 #include "engine/TableLayout.h"
-#include "platform/LargeBlock.h"
 #include "textmodel/LineCells.h"
 
 #include <cstddef>

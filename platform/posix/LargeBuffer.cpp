@@ -1,4 +1,4 @@
-#include "platform/LargeBlock.h"
+#include "platform/LargeBuffer.h"
 
 #include <cstdint>
 #include <new>
