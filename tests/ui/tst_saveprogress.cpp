@@ -3,6 +3,7 @@
 #include "tests/ui/UiFakes.h"
 
 #include "engine/RandomSource.h"
+#include "platform/MemoryHeadroom.h"
 #include "ui/CtrlsEx.h"
 #include "ui/SaveProgressBox.h"
 #include "ui/TableView.h"
@@ -60,8 +61,14 @@ bool HoldsExactly(const QString& path, std::string_view text) {
     return at == text.size();
 }
 
-// A folder on tmpfs, where a large file is written as fast as memory allows.
+// The large table's own bytes, its copy on tmpfs and the view's index, with room.
+constexpr std::uint64_t kLargeSaveMemory = std::uint64_t{4} << 30;
+
+// A folder on tmpfs, where a large file is written as fast as memory allows;
+// nothing where there is none, or too little memory for the large table.
 std::unique_ptr<QTemporaryDir> TmpfsFolder() {
+    if (AvailableMemory() < kLargeSaveMemory)
+        return nullptr;
     struct statfs system {};
     if (::statfs("/dev/shm", &system) != 0 || system.f_type != kTmpfsMagic)
         return nullptr;
@@ -257,7 +264,7 @@ class TestSaveProgress : public QObject {
     void cancelKeepsTheOldFileOfALargeSave() {
         const auto folder = TmpfsFolder();
         if (!folder)
-            QSKIP("needs a writable tmpfs at /dev/shm");
+            QSKIP("needs a writable tmpfs at /dev/shm and 4 GiB of memory free");
         const QString path = folder->filePath(QStringLiteral("table.txt"));
         WriteAll(path, kOld);
         saveDialog_.Path = QFile::encodeName(path).toStdString();
@@ -285,7 +292,7 @@ class TestSaveProgress : public QObject {
     void inPlaceSaveRunsToItsEndOnceTheFileChanges() {
         const auto folder = TmpfsFolder();
         if (!folder)
-            QSKIP("needs a writable tmpfs at /dev/shm");
+            QSKIP("needs a writable tmpfs at /dev/shm and 4 GiB of memory free");
         const QString path = folder->filePath(QStringLiteral("table.txt"));
         const QString other = folder->filePath(QStringLiteral("other.txt"));
         WriteAll(path, kOld);
