@@ -78,17 +78,25 @@ TSaveProgressBox::TSaveProgressBox(TSaveProgress& progress, std::function<bool()
     poll_->setInterval(kPollInterval);
     connect(poll_, &QTimer::timeout, this, &TSaveProgressBox::Update);
     poll_->start();
-    Update();
+    ShowProgress();
 }
 
 void TSaveProgressBox::reject() {
     // The box closes only when the save has ended; until then a close asks it to stop.
     if (progress_.MayCancel())
         progress_.CancelRequested = true;
-    Update();
+    ShowProgress();
 }
 
+// Closes the box only from within its loop: a save that ended before exec()
+// is seen at the first tick.
 void TSaveProgressBox::Update() {
+    ShowProgress();
+    if (isDone_())
+        accept();
+}
+
+void TSaveProgressBox::ShowProgress() {
     const std::uint64_t written = progress_.Written;
     const bool cancelling = progress_.CancelRequested && progress_.MayCancel();
     text_->setText((cancelling ? kCancelling : kSaving) + QLatin1Char('\n') + Amount(written) +
@@ -100,10 +108,6 @@ void TSaveProgressBox::Update() {
         note_->setText(progress_.MayCancel() ? kInPlaceNotYet : kInPlaceUnderWay);
     note_->setVisible(progress_.InPlace);
     cancel_->setEnabled(progress_.MayCancel() && !progress_.CancelRequested);
-    if (isDone_()) {
-        poll_->stop();
-        accept();
-    }
 }
 
 TQtSaveRunner::TQtSaveRunner(std::chrono::milliseconds showAfter) : showAfter_(showAfter) {}

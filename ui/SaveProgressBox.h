@@ -33,6 +33,7 @@ class TSaveProgressBox final : public QDialog {
 
   private:
     void Update();
+    void ShowProgress();
 
     TSaveProgress& progress_;
     std::function<bool()> isDone_;

@@ -229,6 +229,14 @@ class TestSaveProgress : public QObject {
         QCOMPARE(cancelHeard, cancelOffered);
     }
 
+    // The save may end between the runner's first wait and the box's loop.
+    void boxOfASaveThatEndedMeanwhileCloses() {
+        TSaveProgress progress(100);
+        progress.Written = 100;
+        TSaveProgressBox box(progress, [] { return true; });
+        QCOMPARE(box.exec(), int(QDialog::Accepted));
+    }
+
     // A reader that takes a little now and then never stalls long enough to
     // time out; the box shows after a second and Cancel ends the save.
     void cancelEndsASaveIntoASlowPipe() {
