@@ -79,7 +79,7 @@ void RequireSpace(int fd, std::uint64_t needed, std::uint64_t reclaimable,
 // Refuses a file larger than the process may write (ulimit -f), which would
 // otherwise fail only at the limit, part-way through.
 void RequireWithinFileSizeLimit(std::uint64_t size, const std::string& path) {
-    rlimit limit {};
+    rlimit limit{};
     if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
         size > limit.rlim_cur)
         throw InOutErrorFor(EFBIG, path);

@@ -1,7 +1,7 @@
 #include "tests/cli/CliHarness.h"
-#include "tests/platform/posix/PlantedLink.h"
 #include "tests/delivery/TestFolder.h"
 #include "tests/engine/ScriptedSource.h"
+#include "tests/platform/posix/PlantedLink.h"
 
 #include <gtest/gtest.h>
 
@@ -203,8 +203,7 @@ TEST_P(CliLinkInSharedFolder, IsFollowedOnlyAsTheKernelWouldProtectIt) {
     EXPECT_TRUE(std::filesystem::is_symlink(link));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CliLinkInSharedFolder,
-                         testing::ValuesIn(zelbo::test::kLinkCases),
+INSTANTIATE_TEST_SUITE_P(Cases, CliLinkInSharedFolder, testing::ValuesIn(zelbo::test::kLinkCases),
                          [](const auto& info) { return info.param.Name; });
 
 } // namespace

@@ -123,12 +123,11 @@ int MakeInCgroup(int argc, char** argv, const QString& cgroup, std::int64_t offs
     const auto footprint =
         static_cast<std::int64_t>(MakeFootprint(TTableLayout::From(form.ReadRequest())));
     const bool v1 = IsV1(cgroup);
-    const std::int64_t usage = ReadNumber(
-        cgroup + (v1 ? QStringLiteral("/memory.usage_in_bytes") : QStringLiteral("/memory.current")));
-    if (usage < 0 ||
-        !WriteFile(cgroup + (v1 ? QStringLiteral("/memory.limit_in_bytes")
-                                : QStringLiteral("/memory.max")),
-                   std::to_string(usage + footprint + offset)))
+    const std::int64_t usage = ReadNumber(cgroup + (v1 ? QStringLiteral("/memory.usage_in_bytes")
+                                                       : QStringLiteral("/memory.current")));
+    if (usage < 0 || !WriteFile(cgroup + (v1 ? QStringLiteral("/memory.limit_in_bytes")
+                                             : QStringLiteral("/memory.max")),
+                                std::to_string(usage + footprint + offset)))
         return kNoCgroup;
     QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("BtnMake")), Qt::LeftButton);
     if (errorBox.Messages == std::vector<std::string>{"ﾒﾓﾘが足りません"})

@@ -242,7 +242,8 @@ class TestSaveProgress : public QObject {
     void cancelEndsASaveIntoASlowPipe() {
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
-        const std::string pipe = QFile::encodeName(folder.filePath(QStringLiteral("pipe"))).toStdString();
+        const std::string pipe =
+            QFile::encodeName(folder.filePath(QStringLiteral("pipe"))).toStdString();
         QCOMPARE(::mkfifo(pipe.c_str(), 0600), 0);
         TDrippingReader reader(pipe);
         QVERIFY(reader.IsOpen());
@@ -251,7 +252,8 @@ class TestSaveProgress : public QObject {
         MakeForm(kShowProgressAfter);
         TSeenProgress seen;
         OnNextModal([&](QWidget* modal) {
-            QTRY_VERIFY(modal->findChild<QProgressBar*>(QStringLiteral("ProgressBar"))->value() > 0);
+            QTRY_VERIFY(modal->findChild<QProgressBar*>(QStringLiteral("ProgressBar"))->value() >
+                        0);
             Note(seen, modal);
             QTest::mouseClick(CancelOf(modal), Qt::LeftButton);
         });
@@ -288,8 +290,9 @@ class TestSaveProgress : public QObject {
         QVERIFY(seen.IsProgressBox);
         QVERIFY(seen.CancelEnabled);
         QCOMPARE(ReadAll(path), kOld);
-        QCOMPARE(QDir(folder->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 QStringList{QStringLiteral("table.txt")});
+        QCOMPARE(
+            QDir(folder->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{QStringLiteral("table.txt")});
         QCOMPARE(messages_.Shown.size(), std::size_t{1}); // the overwrite question only
         QVERIFY(errorBox_.Messages.empty());
         QCOMPARE(Table().size(), std::size_t{1024} * 1024 * 1024 + 2 * (1024 * 1024 - 1));
