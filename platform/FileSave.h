@@ -96,12 +96,12 @@ TSaveTargetKind FindSaveTargetKind(const std::filesystem::path& path);
 // extended attributes, and puts it in the old one's place in one step, then
 // flushes the folder. A new file gets the rights a new file of the user gets
 // in that folder. Where a new file could not take the old one's place (see
-// TSaveMethod::InPlace) the file itself is truncated and rewritten, once its
-// file system has room for the whole table. A named pipe or a device is
-// written as it comes, failing after StallLimit without progress. Symbolic
-// links are followed and stay; a file the user may not write is refused; a
-// file another program is writing is refused as locked. Every failure throws
-// EInOutError.
+// TSaveMethod::InPlace) the file itself is rewritten, under rules 1 and 2
+// above. A named pipe or a device is written as it comes, failing after
+// StallLimit without progress. Symbolic links are followed (rule 4) and stay;
+// a file the user may not write is refused; a file another program is
+// writing is refused as locked. Every failure throws EInOutError; a stop
+// throws ESaveCancelled or EInterrupted (rule 3).
 class TFileSave {
   public:
     TFileSave(const std::filesystem::path& path, std::uint64_t totalSize,
