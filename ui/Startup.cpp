@@ -1,6 +1,6 @@
 #include "ui/Startup.h"
 
-#include "delivery/WriteSignals.h"
+#include "platform/StartUp.h"
 #include "ui/AppIcon.h"
 #include "ui/Application.h"
 #include "ui/DisplayCheck.h"
@@ -33,7 +33,7 @@ int RunProgram(int argc, char** argv) {
     if (const QString platform = PlatformToRequest(facts); !platform.isEmpty()) {
         qputenv("QT_QPA_PLATFORM", platform.toUtf8());
     }
-    IgnoreWriteSignals();
+    PrepareProcess();
     TQtErrorBox errorBox;
     std::unique_ptr<TApplication> started;
     {
