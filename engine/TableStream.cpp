@@ -3,6 +3,7 @@
 #include "engine/ChunkPlan.h"
 #include "engine/ChunkWorkers.h"
 #include "engine/ChunkWriter.h"
+#include "engine/LargeBlock.h"
 #include "engine/Separators.h"
 #include "engine/TableLayout.h"
 
@@ -42,7 +43,7 @@ class TChunkRing {
   public:
     TChunkRing(unsigned slots, std::size_t slotBytes) : slots_(slots) {
         for (auto& slot : slots_)
-            slot.Bytes.reset(new char[slotBytes]);
+            slot.Bytes = AllocateLargeBytes(slotBytes);
     }
 
     // The next chunk for a worker and where to write it, once its slot is
@@ -90,7 +91,8 @@ class TChunkRing {
 
   private:
     struct TSlot {
-        std::unique_ptr<char[]> Bytes;
+        // Large blocks, like the window's tables, stay out of core dumps.
+        TLargeBytes Bytes;
         std::size_t Size = 0;
         bool Ready = false;
     };
@@ -164,7 +166,7 @@ void StreamTable(const TTableRequest& request, std::string_view pool, IIndexSour
 
     TInOrderDraws inOrder(random);
     IChunkDraws& draws = chunkDraws ? *chunkDraws : inOrder;
-    const std::unique_ptr<char[]> buffer(new char[slotBytes]);
+    const TLargeBytes buffer = AllocateLargeBytes(slotBytes);
     for (std::uint64_t i = 0; i < plan.Count(); ++i) {
         const char* const end = writer.Write(plan, i, draws, buffer.get());
         sink(std::string_view(buffer.get(), static_cast<std::size_t>(end - buffer.get())));

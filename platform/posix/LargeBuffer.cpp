@@ -14,9 +14,12 @@ std::size_t MappedSize(std::size_t bytes) {
     return (bytes + kHugePage - 1) / kHugePage * kHugePage;
 }
 
-// The advice every large block gets.
+// The advice every large block gets. Tables live in large blocks: none of
+// them goes into a core dump, not even one the system writes of a process
+// that is not dumpable (fs.suid_dumpable = 2).
 void AdviseLargeBlock(char* block, std::size_t size) {
     ::madvise(block, size, MADV_HUGEPAGE);
+    ::madvise(block, size, MADV_DONTDUMP);
 }
 
 } // namespace

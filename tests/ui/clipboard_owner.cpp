@@ -1,17 +1,15 @@
 // Puts the bytes of a file on the clipboard the way the main window does,
-// says "ready" on standard output and keeps the clipboard until standard
-// input closes, so that other programs can paste it meanwhile.
+// says "ready" on standard output and keeps the clipboard until it is
+// ended (SIGTERM), so that other programs can paste it meanwhile.
 #include "engine/TableText.h"
 #include "ui/QtPorts.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
-#include <unistd.h>
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
@@ -41,13 +39,6 @@ int main(int argc, char** argv) {
         }
         std::printf("ready\n");
         std::fflush(stdout);
-    });
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, &application, [&] {
-        char byte;
-        if (::read(STDIN_FILENO, &byte, 1) <= 0) {
-            QCoreApplication::quit();
-        }
     });
     return application.exec();
 }

@@ -76,11 +76,9 @@ fi
 # break after its last line.
 "$cli" -d -u -l -S -c 48 -r 30 --blank-every=6 --tab-every=12 | head -c -2 >"$table"
 
-# The owner keeps the clipboard while its standard input stays open.
-mkfifo "$work/hold"
-"$owner" "$table" <"$work/hold" >"$work/owner.log" 2>&1 &
+# The owner keeps the clipboard until it is ended.
+"$owner" "$table" >"$work/owner.log" 2>&1 &
 pids+=($!)
-exec 4>"$work/hold"
 await "$work/owner.log" '^ready'
 
 # Starts the GTK program, gives it the keyboard and waits until it has it.
