@@ -30,7 +30,8 @@ for need in "$@"; do
 done
 
 # The desktop: Qt's Wayland plugin to run; for the tests also the displays,
-# the GTK program that pastes and every Japanese font the package accepts.
+# the GTK program that pastes, the accessibility bus and every Japanese font
+# the package accepts.
 for need in "$@"; do
     case "$need" in
         run) packages+=(
@@ -44,6 +45,9 @@ for need in "$@"; do
                   wl-clipboard
                   python3-gi
                   gir1.2-gtk-3.0
+                  gir1.2-atspi-2.0
+                  at-spi2-core
+                  dbus
                   fonts-noto-cjk
                   fonts-vlgothic
               ) ;;
