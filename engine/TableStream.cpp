@@ -1,11 +1,10 @@
 #include "engine/TableStream.h"
 
-#include "engine/ChunkPlan.h"
 #include "engine/ChunkWorkers.h"
-#include "engine/ChunkWriter.h"
 #include "engine/LargeBlock.h"
 #include "engine/Separators.h"
 #include "engine/TableLayout.h"
+#include "engine/TableRun.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -149,23 +148,15 @@ std::uint64_t StreamLength(const TTableRequest& request, const TStreamOptions& o
 
 void StreamTable(const TTableRequest& request, std::string_view pool, IIndexSource& random,
                  const TStreamOptions& options, const TTableSink& sink) {
-    if (pool.empty())
-        throw std::invalid_argument("StreamTable: the pool is empty");
-    const TTableLayout layout = TTableLayout::From(request);
-    const std::string_view lineBreak = LineBreak(options);
-    const std::uint64_t length = layout.Length(lineBreak.size(), options.FinalLineBreak);
+    TTableRun run(request, pool, LineBreak(options), options.FinalLineBreak, "StreamTable");
+    run.Start(random, options.Threads);
+    const TChunkPlan& plan = run.Plan();
+    const TChunkWriter& writer = run.Writer();
+    const std::size_t slotBytes = ChunkBuffer(plan, run.BreakBytes(), run.Length());
+    if (run.Workers() > 1)
+        return StreamInParallel(plan, writer, random, run.Workers(), slotBytes, sink);
 
-    random.Reseed();
-    const TChunkPlan plan(layout);
-    const TChunkWriter writer(layout, pool, lineBreak, options.FinalLineBreak);
-    const std::size_t slotBytes = ChunkBuffer(plan, lineBreak.size(), length);
-    const std::unique_ptr<IChunkDraws> chunkDraws = random.NewChunkDraws();
-    const unsigned workers = chunkDraws ? WorkerCount(options.Threads, length, plan.Count()) : 1;
-    if (workers > 1)
-        return StreamInParallel(plan, writer, random, workers, slotBytes, sink);
-
-    TInOrderDraws inOrder(random);
-    IChunkDraws& draws = chunkDraws ? *chunkDraws : inOrder;
+    IChunkDraws& draws = run.CallerDraws();
     const TLargeBytes buffer = AllocateLargeBytes(slotBytes);
     for (std::uint64_t i = 0; i < plan.Count(); ++i) {
         const char* const end = writer.Write(plan, i, draws, buffer.get());

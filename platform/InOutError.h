@@ -46,6 +46,8 @@ TErrorKind ErrorKindOf(int nativeCode);
 // Backend: the number "I/O ｴﾗｰ (N)" shows for a native code of kind Other.
 // It is never one of the numbers the other texts use (2, 3, 4, 5, 32, 109,
 // 110, 112), so a reader of the box never mistakes one failure for another.
+// Windows codes are the texts' own numbering and show as they are; POSIX
+// shows 1000 + errno, since errno's small numbers mean other things (EIO is 5).
 int ShownErrorNumber(int nativeCode);
 
 // The error for a native code, its kind found by ErrorKindOf.

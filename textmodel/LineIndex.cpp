@@ -87,6 +87,8 @@ template <class TStarts> void TLineIndex::Scan(TStarts& starts) {
         segmentStart = pos + 1;
     };
 
+    std::size_t i = 0;
+#ifdef __SSE2__
     // A step of tabs without a line break whose tabs stand fewer than
     // kTabCells bytes apart: after the first, each tab ends one stop later,
     // so the step costs no walk from tab to tab. False, with nothing done,
@@ -111,8 +113,6 @@ template <class TStarts> void TLineIndex::Scan(TStarts& starts) {
         return true;
     };
 
-    std::size_t i = 0;
-#ifdef __SSE2__
     // Sixty-four bytes per step. Steps without a tab, nearly all of them,
     // take a lean path that only records line starts and lengths.
     const __m128i lf = _mm_set1_epi8(kLineFeed);

@@ -1,5 +1,7 @@
 #include "platform/Interrupts.h"
 
+#include "platform/posix/WriteSignals.h"
+
 #include <atomic>
 #include <csignal>
 
@@ -32,11 +34,7 @@ TInterruptGuard::TInterruptGuard() : saved_(std::make_unique<TSaved>()) {
     mark.sa_flags = 0;
     sigaction(SIGINT, &mark, &saved_->Interrupt);
     sigaction(SIGTERM, &mark, &saved_->Terminate);
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGPIPE, &ignore, &saved_->Pipe);
-    sigaction(SIGXFSZ, &ignore, &saved_->FileSize);
+    IgnoreWriteSignals(&saved_->Pipe, &saved_->FileSize);
 }
 
 TInterruptGuard::~TInterruptGuard() {
