@@ -4,13 +4,15 @@
 # open its table lies in a mapping marked "dd" (not dumped) in
 # /proc/PID/smaps; run as user 65534 its /proc/PID files belong to root,
 # which is what not dumpable means. The save then works, and so did the
-# memory check before the table was made. As root, and again as user 65534.
-# The machine's core pattern is not touched.
-# Usage: private-memory-check.sh <zelbo> <ReadMe.txt>
+# memory check before the table was made. zelbo-cli, stopped by a pipe
+# nobody reads, shows the same of its chunk buffers. As root, and again as user
+# 65534. The machine's core pattern is not touched.
+# Usage: private-memory-check.sh <zelbo> <ReadMe.txt> <zelbo-cli>
 # Exit 77 (skipped) with the reason when a tool is missing.
 set -euo pipefail
 program=$1
 readme=$2
+cli=$3
 skip() { echo "skipped: $*"; exit 77; }
 command -v Xvfb >/dev/null || skip "Xvfb is missing (apt-get install xvfb)"
 command -v xdotool >/dev/null || skip "xdotool is missing (apt-get install xdotool)"
@@ -42,14 +44,14 @@ unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 
 # The program beside its ReadMe.txt, where every user can reach it.
 mkdir "$work/bin"
-cp "$program" "$readme" "$work/bin/"
+cp "$program" "$readme" "$cli" "$work/bin/"
 
 rows=3000 columns=2000
 length=$((rows * columns + 2 * (rows - 1)))
 
-# The mapping that holds the table: marked dd and at least as large.
-table_mapping_not_dumped() {
-    awk -v need=$((length / 1024)) '
+# A mapping marked dd and at least as large as $2 bytes (the table's).
+mapping_not_dumped() {
+    awk -v need=$(($2 / 1024)) '
         /^[0-9a-f]+-[0-9a-f]+ / { size = 0 }
         /^Size:/ { size = $2 }
         /^VmFlags:/ { if (size >= need && (" " $0 " ") ~ / dd /) found = 1 }
@@ -80,7 +82,7 @@ run_as() {
     xdotool type --delay 20 "$columns"
     xdotool key --delay 20 shift+Tab shift+Tab space
     # The table is in the view before the save dialog asks for a file.
-    if ! await table_mapping_not_dumped "$pid"; then
+    if ! await mapping_not_dumped "$pid" "$length"; then
         echo "user $user: no mapping of the table's size marked dd:" >&2
         grep -E '^[0-9a-f]+-|^Size|^VmFlags' "/proc/$pid/smaps" | paste - - - | sort -k3 -n | tail -5 >&2
         cat "$home/out.log" >&2
@@ -103,6 +105,25 @@ run_as() {
     fi
     echo "user $user: saved $length bytes"
     kill "$pid"
+
+    # zelbo-cli fills its chunk buffers and waits on the pipe that nobody
+    # reads.
+    mkfifo "$home/pipe"
+    "${as[@]}" "$work/bin/$(basename "$cli")" -c 1000 -r 1000000 >"$home/pipe" &
+    pid=$!
+    pids+=($pid)
+    exec 5<>"$home/pipe"
+    if ! await mapping_not_dumped "$pid" $((256 << 10)); then
+        echo "user $user: zelbo-cli has no buffer marked dd" >&2
+        exit 1
+    fi
+    if [ "$user" != 0 ] && [ "$(stat -c %u "/proc/$pid/status")" != 0 ]; then
+        echo "user $user: zelbo-cli is dumpable" >&2
+        exit 1
+    fi
+    echo "user $user: zelbo-cli's buffers are marked dd$([ "$user" = 0 ] || echo ", not dumpable")"
+    kill "$pid"
+    exec 5>&-
 }
 
 run_as "$(id -u)"

@@ -79,13 +79,15 @@ TEST_F(ProcessPrivacyTest, PrivateProcessIsNotDumpableAndStillSavesAndChecksItsM
     EXPECT_EXIT(std::exit(CheckPrivateProcess(Folder)), testing::ExitedWithCode(0), "");
 }
 
-TEST(LargeBufferTest, LargeBlocksStayOutOfCoreDumps) {
-    constexpr std::size_t kBytes = std::size_t{5} << 20;
-    void* block = AllocateLarge(kBytes);
-    const std::string flags = MappingFlags(static_cast<char*>(block) + kBytes - 1);
-    FreeLarge(block, kBytes);
-    ASSERT_FALSE(flags.empty());
-    EXPECT_NE((flags + " ").find(" dd "), std::string::npos) << flags;
+TEST(LargeBufferTest, BlocksOfTheirOwnMappingStayOutOfCoreDumps) {
+    // A huge-page block, and one of a chunk buffer's size.
+    for (const std::size_t bytes : {std::size_t{5} << 20, std::size_t{600} << 10}) {
+        void* block = AllocateLarge(bytes);
+        const std::string flags = MappingFlags(static_cast<char*>(block) + bytes - 1);
+        FreeLarge(block, bytes);
+        ASSERT_FALSE(flags.empty()) << bytes;
+        EXPECT_NE((flags + " ").find(" dd "), std::string::npos) << bytes << ": " << flags;
+    }
 }
 
 } // namespace
