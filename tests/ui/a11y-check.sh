@@ -9,41 +9,22 @@ program=$1
 readme=$2
 here=$(cd "$(dirname "$0")" && pwd)
 python=/usr/bin/python3
-skip() { echo "skipped: $*"; exit 77; }
-command -v Xvfb >/dev/null || skip "Xvfb is missing (apt-get install xvfb)"
-command -v dbus-run-session >/dev/null || skip "dbus-run-session is missing (apt-get install dbus)"
+source "$here/display-session.sh"
+need Xvfb xvfb
+need dbus-run-session dbus
 [ -x /usr/libexec/at-spi-bus-launcher ] || skip "AT-SPI is missing (apt-get install at-spi2-core)"
 "$python" -c 'import gi; gi.require_version("Atspi", "2.0")' 2>/dev/null ||
     skip "AT-SPI for Python is missing (apt-get install python3-gi gir1.2-atspi-2.0)"
 
-work=$(mktemp -d /tmp/zelbo-a11y-XXXXXX)
-chmod 0755 "$work"
-xvfb=
-cleanup() {
-    [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 200); do grep -q '^[0-9]' "$work/display" && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$work/display")"
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM DBUS_SESSION_BUS_ADDRESS
+start_xvfb
 
 mkdir "$work/bin"
 cp "$program" "$readme" "$here/a11y_probe.py" "$work/bin/"
 zelbo="$work/bin/$(basename "$program")"
 
 run_as() {
-    local user=$1 home="$work/home-$1"
-    local -a as=()
-    mkdir -m 0700 "$home"
-    if [ "$user" != "$(id -u)" ]; then
-        chown "$user:$user" "$home"
-        as=(setpriv --reuid="$user" --regid="$user" --clear-groups)
-    fi
+    local user=$1
+    enter_user "$user"
     # Qt's bridge starts without a desktop that asks for it.
     if ! env HOME="$home" XDG_RUNTIME_DIR="$home" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
         "${as[@]}" dbus-run-session -- bash -c \

@@ -15,8 +15,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # Debian's own Python, which python3-gi is for.
 python=/usr/bin/python3
 
-skip() { echo "skipped: $*"; exit 77; }
-need() { command -v "$1" >/dev/null || skip "$1 is missing (apt-get install $2)"; }
+source "$here/display-session.sh"
 need Xvfb xvfb
 [ -x "$python" ] || skip "$python is missing (apt-get install python3)"
 need xdotool xdotool
@@ -30,33 +29,16 @@ if [ "$mode" = wayland ]; then
         skip "Qt's Wayland plugin is missing (apt-get install qt6-wayland)"
 fi
 
-work=$(mktemp -d)
-pids=()
 table="$work/table"
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"
-}
-trap cleanup EXIT
+start_xvfb
 
-# Waits up to 20 s for a line in a file.
-await() {
-    for _ in $(seq 200); do
-        grep -q "$2" "$1" 2>/dev/null && return 0
-        sleep 0.1
-    done
-    echo "timed out waiting for '$2' in $1:" >&2
-    cat "$1" >&2 || true
+# Waits for a line in a program's log, which it shows when the wait fails.
+await_line() {
+    await grep -q "$1" "$2" && return 0
+    echo "timed out waiting for '$1' in $2:" >&2
+    cat "$2" >&2 || true
     return 1
 }
-
-# A display of our own; -displayfd tells its number once it is ready.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-await "$work/display" '^[0-9]'
-export DISPLAY=":$(head -n1 "$work/display")"
-unset WAYLAND_DISPLAY
 
 if [ "$mode" = wayland ]; then
     export XDG_RUNTIME_DIR="$work/run"
@@ -79,7 +61,7 @@ fi
 # The owner keeps the clipboard until it is ended.
 "$owner" "$table" >"$work/owner.log" 2>&1 &
 pids+=($!)
-await "$work/owner.log" '^ready'
+await_line '^ready' "$work/owner.log"
 
 # Starts the GTK program, gives it the keyboard and waits until it has it.
 # Xvfb has no window manager: the keyboard goes where xdotool puts it. On
@@ -95,7 +77,7 @@ start_gtk() {
         window=$(xdotool search --sync --name '^paste here$' | head -n1)
     fi
     xdotool windowfocus --sync "$window"
-    await "$work/gtk.log" '^focused'
+    await_line '^focused' "$work/gtk.log"
 }
 finish_gtk() {
     if ! wait "$gtk"; then

@@ -13,34 +13,10 @@ set -euo pipefail
 program=$1
 readme=$2
 cli=$3
-skip() { echo "skipped: $*"; exit 77; }
-command -v Xvfb >/dev/null || skip "Xvfb is missing (apt-get install xvfb)"
-command -v xdotool >/dev/null || skip "xdotool is missing (apt-get install xdotool)"
-
-work=$(mktemp -d /tmp/zelbo-private-XXXXXX)
-chmod 0755 "$work"
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Waits up to 20 s for a command to succeed.
-await() {
-    for _ in $(seq 200); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-await grep -q '^[0-9]' "$work/display"
-export DISPLAY=":$(head -n1 "$work/display")"
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+source "$(dirname "$0")/display-session.sh"
+need Xvfb xvfb
+need xdotool xdotool
+start_xvfb
 
 # The program beside its ReadMe.txt, where every user can reach it.
 mkdir "$work/bin"
@@ -59,13 +35,8 @@ mapping_not_dumped() {
 }
 
 run_as() {
-    local user=$1 home="$work/home-$1"
-    local -a as=()
-    mkdir -m 0700 "$home"
-    if [ "$user" != "$(id -u)" ]; then
-        chown "$user:$user" "$home"
-        as=(setpriv --reuid="$user" --regid="$user" --clear-groups)
-    fi
+    local user=$1
+    enter_user "$user"
     env HOME="$home" XDG_RUNTIME_DIR="$home" "${as[@]}" "$work/bin/$(basename "$program")" \
         >"$home/out.log" 2>&1 &
     local pid=$!
