@@ -29,6 +29,31 @@ for need in "$@"; do
     esac
 done
 
+# The desktop: Qt's Wayland plugin to run; for the tests also the displays,
+# the GTK program that pastes, the accessibility bus and every Japanese font
+# the package accepts.
+for need in "$@"; do
+    case "$need" in
+        run) packages+=(
+                 qt6-wayland
+             ) ;;
+        test) packages+=(
+                  qt6-wayland
+                  xvfb
+                  xdotool
+                  weston
+                  wl-clipboard
+                  python3-gi
+                  gir1.2-gtk-3.0
+                  gir1.2-atspi-2.0
+                  at-spi2-core
+                  dbus
+                  fonts-noto-cjk
+                  fonts-vlgothic
+              ) ;;
+    esac
+done
+
 missing=()
 for p in $(printf '%s\n' "${packages[@]}" | awk '!seen[$0]++'); do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

@@ -5,6 +5,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh build run
 bash scripts/build.sh run
+# A Wayland display is one only with Qt's Wayland plugin.
+if [ -n "${WAYLAND_DISPLAY:-}" ] &&
+   ! dpkg-query -W -f='${Status}' qt6-wayland 2>/dev/null | grep -q 'install ok installed'; then
+    echo "start.sh: WAYLAND_DISPLAY is set, but Qt's Wayland plugin is not (apt-get install qt6-wayland)" >&2
+    unset WAYLAND_DISPLAY
+fi
 program="$PWD/build/ui/zelbo"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     cat >&2 <<MSG

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything, runs every test, then the
-# engine and delivery tests again as a 64-bit Arm build under qemu.
+# platform, engine, text model and delivery tests again as a 64-bit Arm
+# build under qemu.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh build run test

@@ -15,6 +15,9 @@ std::string DefaultErrorBoxText(std::string_view message);
 // The text for an out-of-memory failure.
 inline constexpr std::string_view kOutOfMemoryText = "ﾒﾓﾘが足りません";
 
+// The text for a failure that is no std::exception and so has no text.
+inline constexpr std::string_view kUnknownFailureText = "不明なｴﾗｰが発生しました";
+
 // Where failures that leave an event handler are shown.
 class IErrorBox {
   public:
@@ -23,8 +26,9 @@ class IErrorBox {
     virtual void Show(std::string_view message) = 0;
 };
 
-// Shows the exception being handled in box: its own text, or the
-// out-of-memory text for std::bad_alloc. Call only inside a catch block.
+// Shows the exception being handled in box: its own text, the out-of-memory
+// text for std::bad_alloc, or the unknown-failure text for anything thrown
+// that is no std::exception. Call only inside a catch block.
 void ShowCurrentFailure(IErrorBox& box) noexcept;
 
 // The one guard for event handlers: runs handler and shows any exception
@@ -34,7 +38,7 @@ template <class Handler>
 auto RunGuarded(Handler&& handler, IErrorBox& box, decltype(handler()) fallback) {
     try {
         return handler();
-    } catch (const std::exception&) {
+    } catch (...) {
         ShowCurrentFailure(box);
     }
     return fallback;
@@ -45,7 +49,7 @@ template <class Handler> bool RunGuarded(Handler&& handler, IErrorBox& box) {
     try {
         handler();
         return true;
-    } catch (const std::exception&) {
+    } catch (...) {
         ShowCurrentFailure(box);
     }
     return false;
