@@ -14,7 +14,8 @@ cmake --build "$build" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 # without binfmt_misc the kernel cannot do; the permission checks they add do
 # not depend on the architecture and run in the main test pass.
 status=0
-(cd "$build" && ctest --output-on-failure --output-junit ctest-junit.xml --timeout 600 \
+(cd "$build" && ctest --output-on-failure --output-junit ctest-junit.xml \
+    --test-output-size-passed 1048576 --timeout 600 \
     -j"${CTEST_PARALLEL_LEVEL:-$(nproc)}" -E '/unprivileged$') || status=$?
 bash tests/support/skip-reasons.sh "$build/ctest-junit.xml"
 exit $status

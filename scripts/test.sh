@@ -7,9 +7,11 @@ cd "$(dirname "$0")/.."
 # Everything is installed up front, so nothing stops to ask half-way.
 bash scripts/deps.sh --for test
 bash scripts/build.sh all
-# ctest only counts skipped tests; the report names them and says why.
+# ctest only counts skipped tests; its report, with the whole output of the
+# tests that pass, tells which ones and why.
 status=0
-(cd build && ctest --output-on-failure --output-junit ctest-junit.xml --timeout 600 \
+(cd build && ctest --output-on-failure --output-junit ctest-junit.xml \
+    --test-output-size-passed 1048576 --timeout 600 \
     -j"${CTEST_PARALLEL_LEVEL:-$(nproc)}") || status=$?
 bash tests/support/skip-reasons.sh build/ctest-junit.xml
 [ $status -eq 0 ] || exit $status
