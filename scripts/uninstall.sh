@@ -20,14 +20,14 @@ keep=" $prefix $prefix/bin $prefix/lib $prefix/share $prefix/share/man "
 
 files=0
 folders=()
-while IFS= read -r path; do
+while IFS= read -r path || [ -n "$path" ]; do
     [ -n "$path" ] || continue
     if [ -e "$path" ] || [ -L "$path" ]; then
         rm -f -- "$path"
         files=$((files + 1))
     fi
     folders+=("$(dirname "$path")")
-done < "$manifest"
+done < "$manifest"  # its last line has no line break
 
 removed=()
 # Deepest first, so a folder's emptied subfolders are gone before it is tried.
@@ -39,4 +39,4 @@ while IFS= read -r dir; do
 done < <(printf '%s\n' "${folders[@]}" | sort -u -r)
 
 echo "uninstall.sh: removed $files files and ${#removed[@]} emptied folders under $prefix"
-printf '    %s\n' "${removed[@]}"
+[ ${#removed[@]} -eq 0 ] || printf '    %s\n' "${removed[@]}"
