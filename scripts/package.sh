@@ -33,9 +33,9 @@ if ! dpkg-checkbuilddeps >/dev/null 2>&1; then
     else
         {
             echo "package.sh: build dependencies are missing:"
-            dpkg-checkbuilddeps 2>&1 | sed 's/^dpkg-checkbuilddeps: error: /    /'
-            echo "Install them as root from this folder, then run this command again:"
-            echo "    apt-get build-dep -y --no-install-recommends ${apt_profiles[*]} ./"
+            dpkg-checkbuilddeps 2>&1 | sed 's/^dpkg-checkbuilddeps: error: /    /' || true
+            echo "Install them as root, then run this command again:"
+            echo "    apt-get build-dep -y --no-install-recommends ${apt_profiles[*]} $PWD"
         } >&2
         exit 1
     fi
