@@ -21,6 +21,7 @@ function show(what, reason) {
 /<testcase / {
     match($0, /name="[^"]*"/)
     name = unxml(substr($0, RSTART + 6, RLENGTH - 7))
+    sub(/  # GetParam\(\) = .*/, "", name)
     notrun = $0 ~ /status="notrun"/
     found = 0; inside = 0; skipping = 0; said = ""
     next
