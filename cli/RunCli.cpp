@@ -8,6 +8,7 @@
 #include "engine/CheckRequest.h"
 #include "platform/InOutError.h"
 #include "platform/Interrupts.h"
+#include "platform/ProcessPrivacy.h"
 
 #include <iostream>
 #include <new>
@@ -85,6 +86,7 @@ int RunCli(const std::vector<std::string>& args, IIndexSource& random, const TCl
 }
 
 int CliMain(int argc, char** argv) {
+    KeepProcessPrivate();
     const std::vector<std::string> args(argv, argv + argc);
     TRandomSource random;
     const std::unique_ptr<IOutputStream> output = OpenStandardOutput();

@@ -1,6 +1,7 @@
 #include "engine/TableStream.h"
 
 #include "engine/ChunkWorkers.h"
+#include "engine/LargeBlock.h"
 #include "engine/Separators.h"
 #include "engine/TableLayout.h"
 #include "engine/TableRun.h"
@@ -41,7 +42,7 @@ class TChunkRing {
   public:
     TChunkRing(unsigned slots, std::size_t slotBytes) : slots_(slots) {
         for (auto& slot : slots_)
-            slot.Bytes.reset(new char[slotBytes]);
+            slot.Bytes = AllocateLargeBytes(slotBytes);
     }
 
     // The next chunk for a worker and where to write it, once its slot is
@@ -89,7 +90,8 @@ class TChunkRing {
 
   private:
     struct TSlot {
-        std::unique_ptr<char[]> Bytes;
+        // Large blocks, like the window's tables, stay out of core dumps.
+        TLargeBytes Bytes;
         std::size_t Size = 0;
         bool Ready = false;
     };
@@ -155,7 +157,7 @@ void StreamTable(const TTableRequest& request, std::string_view pool, IIndexSour
         return StreamInParallel(plan, writer, random, run.Workers(), slotBytes, sink);
 
     IChunkDraws& draws = run.CallerDraws();
-    const std::unique_ptr<char[]> buffer(new char[slotBytes]);
+    const TLargeBytes buffer = AllocateLargeBytes(slotBytes);
     for (std::uint64_t i = 0; i < plan.Count(); ++i) {
         const char* const end = writer.Write(plan, i, draws, buffer.get());
         sink(std::string_view(buffer.get(), static_cast<std::size_t>(end - buffer.get())));

@@ -1,10 +1,12 @@
 #include "platform/StartUp.h"
 
+#include "platform/ProcessPrivacy.h"
 #include "platform/posix/WriteSignals.h"
 
 namespace zelbo {
 
 void PrepareProcess() {
+    KeepProcessPrivate();
     IgnoreWriteSignals();
 }
 

@@ -15,6 +15,7 @@
 #include <grp.h>
 #include <sched.h>
 #include <sstream>
+#include <string>
 #include <sys/acl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -265,14 +266,22 @@ TEST_F(FileSaveTest, FolderTheUserMayWriteButNotReadTakesTheFile) {
 }
 
 // Mounts in a namespace of this process's own, so nothing outlives the test.
-bool EnterOwnMountNamespace() {
-    return ::geteuid() == 0 && ::unshare(CLONE_NEWNS) == 0 &&
-           ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+// Returns why the test cannot mount here, or nothing when it can.
+std::string WhyNoOwnMountNamespace() {
+    if (::geteuid() != 0)
+        return "mounting needs root";
+    if (::unshare(CLONE_NEWNS) != 0)
+        return std::string("no mount namespace of its own: ") + std::strerror(errno);
+    // Shared, the mounts would show in the namespace the test came from too.
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return std::string("\"/\" cannot be made private (in a chroot it is no mount point): ") +
+               std::strerror(errno);
+    return {};
 }
 
 TEST_F(FileSaveTest, FileBindMountedOverThePathIsWrittenInPlace) {
-    if (!EnterOwnMountNamespace())
-        GTEST_SKIP() << "bind mounts need root in a mount namespace of its own";
+    if (const std::string why = WhyNoOwnMountNamespace(); !why.empty())
+        GTEST_SKIP() << "a bind mount: " << why;
     WriteBytes(Folder / "source.txt", kOld);
     WriteBytes(Folder / "table.txt", "covered");
     ASSERT_EQ(::mount((Folder / "source.txt").c_str(), (Folder / "table.txt").c_str(), nullptr,
@@ -291,8 +300,8 @@ TEST_F(FileSaveTest, FileBindMountedOverThePathIsWrittenInPlace) {
 }
 
 TEST_F(FileSaveTest, TableLargerThanTheRoomLeftIsRefusedBeforeAnyChange) {
-    if (!EnterOwnMountNamespace())
-        GTEST_SKIP() << "a small file system needs root in a mount namespace of its own";
+    if (const std::string why = WhyNoOwnMountNamespace(); !why.empty())
+        GTEST_SKIP() << "a small tmpfs: " << why;
     ASSERT_EQ(::mount("tmpfs", (Folder / "").c_str(), "tmpfs", 0, "size=256k"), 0)
         << std::strerror(errno);
     WriteBytes(Folder / "plain.txt", kOld);
