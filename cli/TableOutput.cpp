@@ -26,15 +26,19 @@ void StreamTableToOutput(const TTableJob& job, IOutputStream& output) {
 void StreamTableToFile(const TTableJob& job, const std::filesystem::path& path, bool force,
                        const TSaveOptions& saveOptions) {
     RefuseToReplace(path, force);
-    TFileSave save(path, StreamLength(job.Request, job.Options), saveOptions);
-    StreamTable(job.Request, job.Pool, job.Random, job.Options, [&](std::string_view bytes) {
-        ThrowIfInterrupted();
-        save.Write(bytes);
-    });
-    ThrowIfInterrupted();
+    // The save itself hears Ctrl+C and SIGTERM: at once while the old file
+    // is untouched, but only after the last byte once an in-place rewrite
+    // has changed it, so the file never holds a piece of a table.
+    TSaveOptions options = saveOptions;
+    options.Interruptible = true;
+    TFileSave save(path, StreamLength(job.Request, job.Options), options);
+    StreamTable(job.Request, job.Pool, job.Random, job.Options,
+                [&](std::string_view bytes) { save.Write(bytes); });
     // A long table gives another program time to create the file meanwhile.
     RefuseToReplace(path, force);
     save.Commit();
+    // An interrupt held during an in-place rewrite ends the program now.
+    ThrowIfInterrupted();
 }
 
 } // namespace zelbo::cli

@@ -15,6 +15,9 @@ constexpr std::string_view kOverwriteQuestion =
 constexpr std::string_view kSavedToFile = "乱数表をテキストファイルに保存しました。";
 constexpr std::string_view kCopiedToClipboard = "乱数表をクリップボードに書きこみました。";
 
+// Small enough that the window sees the file grow and Cancel is heard soon.
+constexpr std::size_t kSavePiece = std::size_t{1} << 20;
+
 // status follows links, so a link to nowhere counts as absent and its target gets created.
 bool FileExists(const std::filesystem::path& path) {
     std::error_code error;
@@ -22,7 +25,33 @@ bool FileExists(const std::filesystem::path& path) {
     return std::filesystem::exists(status) && !std::filesystem::is_directory(status);
 }
 
+class TDirectSaveRunner final : public ISaveRunner {
+  public:
+    void Run(TSaveProgress&, const std::function<void()>& work) override { work(); }
+};
+
+// Writes the table a piece at a time, so the window sees it grow. The save
+// hears Cancel at every write, and holds it once an in-place rewrite began.
+void WriteTable(const std::filesystem::path& path, std::string_view table,
+                TSaveProgress& progress) {
+    TFileSave save(path, table.size(),
+                   {.Cancel = &progress.CancelRequested, .Changing = &progress.Changing});
+    progress.InPlace = save.Method() == TSaveMethod::InPlace;
+    while (!table.empty()) {
+        const std::string_view piece = table.substr(0, kSavePiece);
+        save.Write(piece);
+        table.remove_prefix(piece.size());
+        progress.Written += piece.size();
+    }
+    save.Commit();
+}
+
 } // namespace
+
+ISaveRunner& DirectSaveRunner() {
+    static TDirectSaveRunner runner;
+    return runner;
+}
 
 void DeliverTable(const TTableRequest& request, const TTableText& tableText,
                   TDeliveryPorts& ports) {
@@ -41,7 +70,13 @@ void SaveTableToFile(std::string_view tableText, TDeliveryPorts& ports) {
     if (FileExists(path) && ports.Messages.Show(TMessageKind::Confirmation, kOverwriteQuestion,
                                                 TMessageButtons::YesNo) != TMessageResult::Yes)
         return;
-    WriteFileContent(path, tableText);
+    TSaveProgress progress(tableText.size());
+    try {
+        ports.Saves.Run(progress, [&] { WriteTable(path, tableText, progress); });
+    } catch (const ESaveCancelled&) {
+        // The user stopped it: no success, and nothing went wrong to report.
+        return;
+    }
     ports.Messages.Show(TMessageKind::Information, kSavedToFile, TMessageButtons::Ok);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "delivery/SaveProgress.h"
 #include "engine/TableText.h"
 
 #include <optional>
@@ -44,6 +45,7 @@ struct TDeliveryPorts {
     IMessageBox& Messages;
     ISaveDialog& SaveDialog;
     IClipboard& Clipboard;
+    ISaveRunner& Saves = DirectSaveRunner();
 };
 
 } // namespace zelbo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -37,8 +38,20 @@ enum class TSaveTargetKind {
 // defines it (platform/posix/SaveCalls.h).
 struct TSaveCalls;
 
+// Thrown by a save that stopped because TSaveOptions::Cancel asked it to.
+struct ESaveCancelled {};
+
 struct TSaveOptions {
     std::chrono::milliseconds StallLimit = kStallLimit;
+    // The window's Cancel, set from another thread: the save stops at its next
+    // write, or while a write waits for room, with ESaveCancelled.
+    const std::atomic<bool>* Cancel = nullptr;
+    // The process's interrupts (platform/Interrupts.h) stop the save the same
+    // way, with EInterrupted: the command line's Ctrl+C and SIGTERM.
+    bool Interruptible = false;
+    // Set just before an in-place save changes the file's first byte; from
+    // then on a stop is held (see the rules below).
+    std::atomic<bool>* Changing = nullptr;
     // False uses a named temporary file even where the file system offers
     // unnamed ones.
     bool UnnamedTemporary = true;
@@ -50,6 +63,30 @@ struct TSaveOptions {
 // found. Throws EInOutError (platform/InOutError.h) as TFileSave would.
 TSaveTargetKind FindSaveTargetKind(const std::filesystem::path& path);
 
+// The rules every backend keeps, so that no save loses an old table to a
+// limit it could have known:
+//
+// 1. Before the first byte of an existing file changes, every limit that can
+//    be known is checked: the free room, the process's file-size limit and
+//    the disk quota of the file's owner where the file system reports one.
+//    Then the room for the whole new length is reserved, so another program
+//    filling the disk meanwhile cannot make the save fail half-way. A refusal
+//    throws before any change and leaves the old file byte for byte: kind
+//    DiskFull for room and quota, the native code for the size limit.
+// 2. An in-place rewrite changes the file only at its first Write: it then
+//    sets the length to the new one and overwrites from the start. A device
+//    failure after that can still leave a piece; nothing else can.
+// 3. A stop (Cancel, an interrupt) is heard at every write, after every short
+//    write and while a write waits for a slow reader; the save then throws
+//    and a replaced file stays as it was. Once an in-place rewrite has changed
+//    the file, a stop is held instead: the save runs to its end, so the file
+//    never holds a piece of a table, and the caller finds the interrupt
+//    after Commit (ThrowIfInterrupted).
+// 4. A symbolic link in a folder that others may write and that is sticky
+//    (like /tmp) is followed only when its owner is the user or the folder's
+//    owner, as the Linux kernel's fs.protected_symlinks would; any other is
+//    refused as AccessDenied, since another user may have planted it there.
+
 // Saves a file of known size piece by piece; the one way any layer writes a
 // file.
 //
@@ -59,12 +96,12 @@ TSaveTargetKind FindSaveTargetKind(const std::filesystem::path& path);
 // extended attributes, and puts it in the old one's place in one step, then
 // flushes the folder. A new file gets the rights a new file of the user gets
 // in that folder. Where a new file could not take the old one's place (see
-// TSaveMethod::InPlace) the file itself is truncated and rewritten, once its
-// file system has room for the whole table. A named pipe or a device is
-// written as it comes, failing after StallLimit without progress. Symbolic
-// links are followed and stay; a file the user may not write is refused; a
-// file another program is writing is refused as locked. Every failure throws
-// EInOutError.
+// TSaveMethod::InPlace) the file itself is rewritten, under rules 1 and 2
+// above. A named pipe or a device is written as it comes, failing after
+// StallLimit without progress. Symbolic links are followed (rule 4) and stay;
+// a file the user may not write is refused; a file another program is
+// writing is refused as locked. Every failure throws EInOutError; a stop
+// throws ESaveCancelled or EInterrupted (rule 3).
 class TFileSave {
   public:
     TFileSave(const std::filesystem::path& path, std::uint64_t totalSize,

@@ -6,8 +6,15 @@
 
 namespace zelbo {
 
+// What a Make needs besides its table and the view's line index: the table's
+// last huge page, the worker threads and what the window grows by meanwhile.
+// Without it a Make that passed the check could still be killed by the
+// kernel at a memory cgroup's limit.
+std::uint64_t MakeMargin(const TTableLayout& layout);
+
 // The memory one Make must find free before it starts: the new table and the
-// view's line index for it, which exist together until the handler ends.
+// view's line index for it, which exist together until the handler ends, and
+// the margin.
 // What the program already holds (the old table and its index in the view, a
 // table left on the clipboard) is resident, so AvailableMemory() already
 // leaves it out; the clipboard shares the new table instead of copying it.

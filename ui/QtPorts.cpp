@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QStringList>
 
 #include <memory>
@@ -65,6 +66,19 @@ void KeepSuffixOnWildcardFilter(QFileDialog& dialog) {
     });
 }
 
+// Qt's own dialog reads its history, last folder and sidebar from the
+// user's QtProject.conf when made and writes them back when destroyed, and
+// no option turns that off. The program keeps no state, and that file would
+// tell where the tables are; so the user's Qt settings point where no file
+// can ever be made (below a file that is not a folder), which leaves the
+// dialog nothing to read and nowhere to write. The last path and filter
+// live in TQtSaveDialog instead. The program itself uses no QSettings.
+std::unique_ptr<QFileDialog> MakeStatelessDialog(QWidget* parent) {
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
+    return std::make_unique<QFileDialog>(parent);
+}
+
 } // namespace
 
 void ShowOkBox(QMessageBox::Icon icon, const QString& caption, const QString& text) {
@@ -93,7 +107,7 @@ TMessageResult TQtMessageBox::Show(TMessageKind kind, std::string_view text,
     return box.clickedButton() == yes ? TMessageResult::Yes : TMessageResult::No;
 }
 
-TQtSaveDialog::TQtSaveDialog(QWidget* parent) : dialog_(std::make_unique<QFileDialog>(parent)) {
+TQtSaveDialog::TQtSaveDialog(QWidget* parent) : dialog_(MakeStatelessDialog(parent)) {
     const TSaveDialogSettings& settings = SaveDialog1Settings;
     dialog_->setObjectName(QStringLiteral("SaveDialog1"));
     dialog_->setAcceptMode(QFileDialog::AcceptSave);

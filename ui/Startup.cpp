@@ -6,6 +6,7 @@
 #include "ui/DisplayCheck.h"
 #include "ui/PlatformStartGuard.h"
 #include "ui/QtPorts.h"
+#include "ui/SaveProgressBox.h"
 
 #include <cstdio>
 #include <memory>
@@ -49,7 +50,8 @@ int RunProgram(int argc, char** argv) {
     TQtMessageBox messages;
     TQtSaveDialog saveDialog;
     TQtClipboard clipboard;
-    TDeliveryPorts ports{messages, saveDialog, clipboard};
+    TQtSaveRunner saveRunner;
+    TDeliveryPorts ports{messages, saveDialog, clipboard, saveRunner};
 
     TProgramWindows windows(random, ports, errorBox, QCoreApplication::applicationDirPath());
     QObject::connect(&windows.Form1, &TForm1::Closed, &application, &QCoreApplication::quit);

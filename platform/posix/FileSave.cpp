@@ -1,5 +1,6 @@
 #include "platform/FileSave.h"
 
+#include "platform/Interrupts.h"
 #include "platform/posix/Descriptor.h"
 #include "platform/posix/KeptMetadata.h"
 #include "platform/posix/PathParts.h"
@@ -7,12 +8,18 @@
 #include "platform/posix/SaveCalls.h"
 #include "platform/posix/SaveTarget.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <optional>
 #include <random>
 #include <sys/file.h>
+#include <sys/quota.h>
+#include <sys/resource.h>
 #include <sys/statvfs.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace zelbo {
 
@@ -69,6 +76,62 @@ void RequireSpace(int fd, std::uint64_t needed, std::uint64_t reclaimable,
         throw InOutErrorFor(ENOSPC, path);
 }
 
+// Refuses a file larger than the process may write (ulimit -f), which would
+// otherwise fail only at the limit, part-way through.
+void RequireWithinFileSizeLimit(std::uint64_t size, const std::string& path) {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        size > limit.rlim_cur)
+        throw InOutErrorFor(EFBIG, path);
+}
+
+// What the hard block limits of the user and group quotas of the file on fd
+// leave, where the file system reports them; nothing where none applies.
+std::optional<std::uint64_t> QuotaRoom(int fd, uid_t user, gid_t group) {
+    std::optional<std::uint64_t> room;
+#ifdef SYS_quotactl_fd
+    const std::pair<int, unsigned> quotas[] = {{USRQUOTA, user}, {GRPQUOTA, group}};
+    for (const auto& [type, id] : quotas) {
+        struct dqblk quota {};
+        // Fails without quotas, or for an id the user may not ask about.
+        if (::syscall(SYS_quotactl_fd, fd, QCMD(Q_GETQUOTA, type), id, &quota) != 0 ||
+            (quota.dqb_valid & QIF_BLIMITS) == 0 || quota.dqb_bhardlimit == 0)
+            continue;
+        const std::uint64_t limit = quota.dqb_bhardlimit * QIF_DQBLKSIZE;
+        const std::uint64_t left = limit > quota.dqb_curspace ? limit - quota.dqb_curspace : 0;
+        room = std::min(room.value_or(left), left);
+    }
+#endif
+    return room;
+}
+
+// Refuses a save the quota of the file's owner has no room for. Root is not
+// held to quotas.
+void RequireQuota(int fd, uid_t user, gid_t group, std::uint64_t needed, std::uint64_t reclaimable,
+                  const std::string& path) {
+    if (::geteuid() == 0)
+        return;
+    const std::optional<std::uint64_t> room = QuotaRoom(fd, user, group);
+    if (room && *room + reclaimable < needed)
+        throw InOutErrorFor(EDQUOT, path);
+}
+
+// Takes the blocks for size bytes from the file's start without changing a
+// byte or its length, so nobody can take the room checked. Where the file
+// system cannot reserve, the room check is all there is.
+void Reserve(int fd, std::uint64_t size, const std::string& path) {
+    if (size == 0)
+        return;
+    for (;;) {
+        if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) == 0)
+            return;
+        if (errno == EOPNOTSUPP || errno == ENOSYS)
+            return;
+        if (errno != EINTR)
+            throw InOutErrorFor(errno, path);
+    }
+}
+
 // Linking an unnamed file by descriptor needs /proc, or root.
 bool CanLinkUnnamed() {
     return ::access("/proc/self/fd", X_OK) == 0 || ::geteuid() == 0;
@@ -79,7 +142,7 @@ bool CanLinkUnnamed() {
 class TFileSave::TState {
   public:
     TState(const std::string& path, std::uint64_t totalSize, const TSaveOptions& options)
-        : Target_(FindSaveTarget(path)), Options_(options),
+        : Target_(FindSaveTarget(path)), TotalSize_(totalSize), Options_(options),
           Calls_(options.Calls ? *options.Calls : kRealCalls) {
         switch (Target_.Method) {
         case TSaveMethod::Stream:
@@ -102,16 +165,21 @@ class TFileSave::TState {
     TSaveMethod Method() const { return Target_.Method; }
 
     void Write(std::string_view bytes) {
-        WriteAll(File_.Get(), bytes, Calls_.Write, TWaitRule{Options_.StallLimit, false},
-                 Target_.Path);
+        if (Target_.Method == TSaveMethod::InPlace && !Changed_)
+            BeginChange();
+        WriteAll(File_.Get(), bytes, Calls_.Write, WaitRule(), Target_.Path);
     }
 
     void Commit() {
         if (Target_.Method == TSaveMethod::Replace) {
+            // The last moment a stop keeps the old file.
+            ThrowIfStopped();
             CommitReplace();
             return;
         }
         if (Target_.Method == TSaveMethod::InPlace) {
+            if (!Changed_)
+                BeginChange();
             RestoreSetIdBits();
             if (Calls_.Sync(File_.Get()) != 0)
                 throw InOutErrorFor(errno, Target_.Path);
@@ -122,6 +190,32 @@ class TFileSave::TState {
 
   private:
     const std::string& Path() const { return Target_.Path; }
+
+    // Once an in-place rewrite has changed the file, stops are held: the
+    // file gets the whole table rather than a piece of one.
+    TWaitRule WaitRule() const {
+        if (Changed_)
+            return TWaitRule{Options_.StallLimit, false, nullptr};
+        return TWaitRule{Options_.StallLimit, Options_.Interruptible, Options_.Cancel};
+    }
+
+    void ThrowIfStopped() const {
+        if (Options_.Interruptible)
+            ThrowIfInterrupted();
+        if (Options_.Cancel && Options_.Cancel->load())
+            throw ESaveCancelled{};
+    }
+
+    // The first change to an in-place file: the length becomes the new one
+    // (the reserved blocks stay), then the writes overwrite from the start.
+    void BeginChange() {
+        ThrowIfStopped();
+        if (Options_.Changing)
+            Options_.Changing->store(true);
+        Changed_ = true;
+        if (::ftruncate(File_.Get(), static_cast<off_t>(TotalSize_)) != 0)
+            throw InOutErrorFor(errno, Path());
+    }
 
     void OpenStream() {
         // Without O_NONBLOCK a named pipe nobody reads would hang the window at
@@ -139,11 +233,14 @@ class TFileSave::TState {
         struct stat status {};
         if (::fstat(File_.Get(), &status) != 0)
             throw InOutErrorFor(errno, Path());
-        RequireSpace(File_.Get(), totalSize, static_cast<std::uint64_t>(status.st_blocks) * 512,
-                     Path());
+        // Every limit before the first byte changes (BeginChange), then the room.
+        const auto reclaimable = static_cast<std::uint64_t>(status.st_blocks) * 512;
+        RequireSpace(File_.Get(), totalSize, reclaimable, Path());
+        RequireWithinFileSizeLimit(totalSize, Path());
+        RequireQuota(File_.Get(), status.st_uid, status.st_gid, totalSize, reclaimable, Path());
+        Reserve(File_.Get(), totalSize, Path());
         const int flags = ::fcntl(File_.Get(), F_GETFL);
-        if (flags < 0 || ::fcntl(File_.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0 ||
-            ::ftruncate(File_.Get(), 0) != 0)
+        if (flags < 0 || ::fcntl(File_.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
             throw InOutErrorFor(errno, Path());
     }
 
@@ -162,17 +259,22 @@ class TFileSave::TState {
             EnsureNobodyWrites(Old_.Get(), Path());
         }
         RequireSpace(Folder_.Get(), totalSize, 0, Path());
+        RequireWithinFileSizeLimit(totalSize, Path());
+        RequireQuota(Folder_.Get(), ::geteuid(), ::getegid(), totalSize, 0, Path());
         // A replacement stays private until it has the old file's access; a
         // new file is shaped by the umask and the folder's default ACL at once.
         const mode_t mode = Target_.Exists ? 0600 : 0666;
         if (Options_.UnnamedTemporary && CanLinkUnnamed()) {
             File_.Reset(::openat(Folder_.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
-            if (File_.IsOpen())
+            if (File_.IsOpen()) {
+                Reserve(File_.Get(), totalSize, Path());
                 return;
+            }
             if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
                 throw InOutErrorFor(errno, Path());
         }
         TempName_ = CreateNamed(mode);
+        Reserve(File_.Get(), totalSize, Path());
     }
 
     // A write by an ordinary user clears the set-id bits; the file's owner
@@ -252,8 +354,11 @@ class TFileSave::TState {
     }
 
     TSaveTarget Target_;
+    std::uint64_t TotalSize_;
     TSaveOptions Options_;
     const TSaveCalls& Calls_;
+    // An in-place rewrite has begun to change the file.
+    bool Changed_ = false;
     std::string Name_;
     TDescriptor Folder_;
     TDescriptor Old_;

@@ -28,6 +28,21 @@ std::string ReadLink(const std::string& path) {
     }
 }
 
+// The kernel's protection against links planted in shared folders
+// (fs.protected_symlinks), applied whatever the machine's setting, since the
+// links are followed here and the kernel never sees them: in a folder that is
+// sticky and world-writable, such as /tmp, a link is followed only when its
+// owner is the user or the folder's owner. Any other user could have planted
+// it there to make the save create or overwrite a file of the user's choosing.
+void RequireTrustedLink(const std::string& path, const struct stat& link) {
+    struct stat folder {};
+    if (::stat(FolderOf(path).c_str(), &folder) != 0)
+        throw InOutErrorFor(errno, path);
+    const bool shared = (folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+    if (shared && link.st_uid != ::geteuid() && link.st_uid != folder.st_uid)
+        throw InOutErrorFor(EACCES, path);
+}
+
 // Follows the symbolic links that end path, so the file they name is the one replaced.
 TSaveTarget FollowLinks(std::string path) {
     for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
@@ -40,6 +55,7 @@ TSaveTarget FollowLinks(std::string path) {
         target.Exists = true;
         if (!S_ISLNK(target.Status.st_mode))
             return target;
+        RequireTrustedLink(path, target.Status);
         const std::string link = ReadLink(path);
         path = link.starts_with('/') ? link : FolderOf(path) + "/" + link;
     }

@@ -1,5 +1,6 @@
 #include "platform/posix/WriteAll.h"
 
+#include "platform/FileSave.h"
 #include "platform/Interrupts.h"
 #include "platform/posix/PosixError.h"
 
@@ -11,6 +12,16 @@ namespace zelbo {
 namespace {
 
 using TClock = std::chrono::steady_clock;
+
+// A Cancel sets a flag and sends no signal, so a wait wakes this often to look.
+constexpr int kCancelPollMs = 100;
+
+void ThrowIfStopped(const TWaitRule& rule) {
+    if (rule.Interruptible)
+        ThrowIfInterrupted();
+    if (rule.Cancel && rule.Cancel->load())
+        throw ESaveCancelled{};
+}
 
 // Waits until fd takes bytes again; false when the deadline passed first.
 bool WaitForRoom(int fd, std::optional<TClock::time_point> deadline, const TWaitRule& rule,
@@ -24,14 +35,15 @@ bool WaitForRoom(int fd, std::optional<TClock::time_point> deadline, const TWait
                 return false;
             timeout = static_cast<int>(left);
         }
+        if (rule.Cancel && (timeout < 0 || timeout > kCancelPollMs))
+            timeout = kCancelPollMs;
         pollfd wanted{fd, POLLOUT, 0};
         const int ready = ::poll(&wanted, 1, timeout);
         if (ready > 0)
             return true; // room, or an error (a reader gone) the next write reports
         if (ready < 0 && errno != EINTR)
             throw InOutErrorFor(errno, path);
-        if (rule.Interruptible)
-            ThrowIfInterrupted();
+        ThrowIfStopped(rule);
     }
 }
 
@@ -46,13 +58,13 @@ void WriteAll(int fd, std::string_view bytes, TWriteCall writeCall, const TWaitR
     };
     std::optional<TClock::time_point> deadline = nextDeadline();
     while (!bytes.empty()) {
+        // Also after a short write: a signal that cut a blocked write short
+        // returns the bytes taken so far, not EINTR.
+        ThrowIfStopped(rule);
         const ssize_t written = writeCall(fd, bytes.data(), bytes.size());
         if (written < 0) {
-            if (errno == EINTR) {
-                if (rule.Interruptible)
-                    ThrowIfInterrupted();
+            if (errno == EINTR)
                 continue;
-            }
             if (errno == EAGAIN || errno == EWOULDBLOCK) {
                 if (!WaitForRoom(fd, deadline, rule, path))
                     throw InOutErrorFor(ETIMEDOUT, path);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <optional>
@@ -18,12 +19,16 @@ struct TWaitRule {
     // Without progress for this long the write fails as stalled; none waits
     // for ever.
     std::optional<std::chrono::milliseconds> StallLimit;
-    // An interrupt ends the wait with EInterrupted instead of resuming it.
+    // An interrupt ends the write with EInterrupted instead of resuming it.
     bool Interruptible = false;
+    // Once true, ends the write with ESaveCancelled.
+    const std::atomic<bool>* Cancel = nullptr;
 };
 
 // Writes all of bytes to fd, through short and interrupted writes, waiting
-// for room on a non-blocking descriptor as rule says. Throws EInOutError for
+// for room on a non-blocking descriptor as rule says. A stop the rule names
+// is looked for before every write, so also after a short one, and while it
+// waits. Throws EInOutError for
 // path (kind Stalled when the stall limit passed).
 void WriteAll(int fd, std::string_view bytes, TWriteCall writeCall, const TWaitRule& rule,
               const std::string& path);

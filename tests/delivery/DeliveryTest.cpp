@@ -118,6 +118,58 @@ TEST_F(DeliveryTest, CancelledDialogWritesAndShowsNothing) {
     EXPECT_TRUE(Folder.Names().empty());
 }
 
+// The window's runner, reduced to what delivery relies on: the save runs
+// inside Run, and the user may press Cancel before it starts.
+class TRecordingRunner final : public ISaveRunner {
+  public:
+    bool CancelFirst = false;
+    std::uint64_t Total = 0;
+    std::uint64_t Written = 0;
+    bool InPlace = false;
+
+    void Run(TSaveProgress& progress, const std::function<void()>& work) override {
+        progress.CancelRequested = CancelFirst;
+        work();
+        Total = progress.Total;
+        Written = progress.Written;
+        InPlace = progress.InPlace;
+    }
+};
+
+TEST_F(DeliveryTest, CancelledSaveKeepsTheOldFileAndShowsNothingMore) {
+    WriteBytes(Folder / "table.txt", kOld);
+    Dialog.Path = Folder / "table.txt";
+    Messages.Answers = {TMessageResult::Yes};
+    TRecordingRunner runner;
+    runner.CancelFirst = true;
+    TDeliveryPorts ports{Messages, Dialog, Clipboard, runner};
+
+    SaveTableToFile(kTable, ports);
+
+    EXPECT_EQ(Messages.Shown, std::vector<TShownMessage>{kQuestion});
+    EXPECT_EQ(ReadBytes(Folder / "table.txt"), kOld);
+    EXPECT_EQ(Folder.Names(), std::vector<std::string>{"table.txt"});
+}
+
+TEST_F(DeliveryTest, ProgressCountsEveryByteAndTellsAnInPlaceRewrite) {
+    WriteBytes(Folder / "table.txt", kOld);
+    ASSERT_EQ(::link((Folder / "table.txt").c_str(), (Folder / "other.txt").c_str()), 0);
+    Messages.Answers = {TMessageResult::Yes};
+    TRecordingRunner runner;
+    TDeliveryPorts ports{Messages, Dialog, Clipboard, runner};
+    const std::string large(3 * 1024 * 1024 + 5, 'x');
+
+    for (const std::string name : {"new.txt", "table.txt"}) {
+        Dialog.Path = Folder / name;
+        SaveTableToFile(large, ports);
+        EXPECT_EQ(runner.Total, large.size()) << name;
+        EXPECT_EQ(runner.Written, large.size()) << name;
+        EXPECT_EQ(runner.InPlace, name == "table.txt") << name;
+        EXPECT_TRUE(ReadBytes(Folder / name) == large) << name;
+    }
+    EXPECT_TRUE(ReadBytes(Folder / "other.txt") == large);
+}
+
 TEST_F(DeliveryTest, DanglingLinkCreatesItsTargetWithoutAsking) {
     ASSERT_EQ(::symlink("made.txt", (Folder / "link.txt").c_str()), 0);
     Dialog.Path = Folder / "link.txt";

@@ -1,5 +1,6 @@
 #include "tests/delivery/TestFolder.h"
 #include "tests/platform/posix/ModeWatcher.h"
+#include "tests/support/RunAs.h"
 
 #include "platform/FileSave.h"
 #include "platform/posix/SaveCalls.h"
@@ -27,7 +28,6 @@ namespace {
 
 const std::string kTable = "ab1 c\r\nde2 f\r\ngh3 i";
 const std::string kOld("old table\r\n\0\xff\xfe kept\r\n", 22);
-constexpr uid_t kNobody = 65534;
 
 struct stat StatusOf(const std::string& path) {
     struct stat status {};
@@ -377,20 +377,6 @@ INSTANTIATE_TEST_SUITE_P(Temporaries, KilledSave, testing::Bool(),
                          [](const auto& info) { return info.param ? "Unnamed" : "Named"; });
 
 // --- Another user's file ---
-
-// Runs action as the ordinary user 65534 in a child process; its exit code.
-template <class TAction> int RunAsNobody(TAction&& action) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
-            ::setresuid(kNobody, kNobody, kNobody) != 0)
-            ::_exit(125);
-        ::_exit(action());
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 126;
-}
 
 struct TOtherOwnerCase {
     const char* Name;
