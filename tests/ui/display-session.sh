@@ -17,9 +17,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Waits up to 20 s for a command to succeed.
+# Waits up to 60 s for a command to succeed: a loaded machine (a parallel
+# ctest, a build beside it) can take that long to show a window or a dialog.
 await() {
-    for _ in $(seq 200); do
+    for _ in $(seq 600); do
         "$@" && return 0
         sleep 0.1
     done

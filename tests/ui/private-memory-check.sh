@@ -66,7 +66,11 @@ run_as() {
         echo "user $user: not dumpable (/proc/$pid belongs to root)"
     fi
     # The save dialog's name field gets the keyboard.
-    await test "$(xdotool getwindowfocus)" != "$window"
+    if ! await test "$(xdotool getwindowfocus)" != "$window"; then
+        echo "user $user: the save dialog did not take the keyboard" >&2
+        cat "$home/out.log" >&2
+        exit 1
+    fi
     xdotool type --delay 10 "$home/table.txt"
     xdotool key Return
     if ! await test -s "$home/table.txt" || ! await test "$(stat -c %s "$home/table.txt")" = "$length"; then
