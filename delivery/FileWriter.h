@@ -24,6 +24,8 @@ struct TSaveOptions {
     // False uses a named temporary file even where the file system offers
     // unnamed ones, as on file systems without O_TMPFILE.
     bool UnnamedTemporary = true;
+    // The permission bits a new file is created with, less the umask.
+    unsigned NewFileMode = 0666;
 };
 
 // Saves a file of known size piece by piece.
@@ -32,8 +34,8 @@ struct TSaveOptions {
 // in the same folder, unnamed where the file system allows, else a hidden
 // ".zelbo-*.tmp" of mode 0600 when it replaces a file. Commit flushes it,
 // gives it the old file's owner, ACL, extended attributes and mode, and puts
-// it in the old one's place in one step. A new file gets 0666 less the umask,
-// or the folder's default ACL. Where a new file could not take the old one's
+// it in the old one's place in one step. A new file gets NewFileMode less the
+// umask, or the folder's default ACL limited by it. Where a new file could not take the old one's
 // place (see TSaveMethod::InPlace) the file itself is truncated and rewritten,
 // once its file system has room for the whole table. A named pipe or a device
 // is written as it comes, failing after StallLimit without progress.
