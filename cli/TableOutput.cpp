@@ -62,9 +62,10 @@ void StreamTableToDescriptor(const TTableJob& job, int fd, TWriteCall writeCall)
 }
 
 void StreamTableToFile(const TTableJob& job, const std::string& path, bool force,
-                       TWriteCall writeCall) {
+                       unsigned newFileMode, TWriteCall writeCall) {
     RefuseToReplace(path, force);
-    TFileSave save(path, StreamLength(job.Request, job.Options), writeCall);
+    TFileSave save(path, StreamLength(job.Request, job.Options),
+                   TSaveOptions{.WriteCall = writeCall, .NewFileMode = newFileMode});
     StreamTable(job.Request, job.Pool, job.Random, job.Options, [&](std::string_view bytes) {
         ThrowIfInterrupted();
         save.Write(bytes);

@@ -33,8 +33,8 @@ void StreamTableToDescriptor(const TTableJob& job, int fd, TWriteCall writeCall)
 // Saves the table as delivery saves a file: the old file stays intact until
 // the complete table replaces it. An existing file (links followed) is
 // replaced only when force is set, else EFileExists; a device or a pipe is
-// written as it comes.
+// written as it comes. A new file is created with newFileMode less the umask.
 void StreamTableToFile(const TTableJob& job, const std::string& path, bool force,
-                       TWriteCall writeCall);
+                       unsigned newFileMode, TWriteCall writeCall);
 
 } // namespace zelbo::cli

@@ -38,7 +38,7 @@ inline std::string ReadWhole(int fd) {
 // Runs the program's own entry with args after its name; standard output
 // goes to a memory file that is read back.
 inline TCliRun RunWith(const std::vector<std::string>& args, IIndexSource& random,
-                       TWriteCall writeCall = ::write) {
+                       TWriteCall writeCall = ::write, TLanguage language = TLanguage::English) {
     const int out = ::memfd_create("zelbo-cli-out", MFD_CLOEXEC);
     if (out < 0)
         throw std::runtime_error("memfd_create failed");
@@ -46,7 +46,7 @@ inline TCliRun RunWith(const std::vector<std::string>& args, IIndexSource& rando
     line.insert(line.end(), args.begin(), args.end());
     std::ostringstream errors;
     TCliRun run;
-    run.Status = RunCli(line, random, TCliStreams{out, errors, writeCall});
+    run.Status = RunCli(line, random, TCliStreams{out, errors, writeCall, language});
     run.Out = ReadWhole(out);
     run.Err = errors.str();
     ::close(out);
