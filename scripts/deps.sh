@@ -17,7 +17,7 @@ for need in "$@"; do
                           libattr1-dev) ;;
         run) packages+=(fonts-ipafont-gothic fonts-ipafont-mincho qt6-translations-l10n) ;;
         test) packages+=(libgtest-dev libgmock-dev libbenchmark-dev fonts-ipafont-gothic
-                         desktop-file-utils appstream groff-base util-linux) ;;
+                         desktop-file-utils appstream groff-base man-db locales util-linux) ;;
         bench) packages+=(pwgen openssl time) ;;
         # libstdc++6:arm64 puts the C++ library beside the arm64 loader, where qemu finds it.
         arm64) packages+=(cmake make g++-aarch64-linux-gnu libstdc++6:arm64 libssl-dev:arm64

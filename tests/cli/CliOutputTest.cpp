@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TModeCase{"ModeAsked", {"--mode=640"}, 022, std::nullopt, 0640},
                     TModeCase{"ModeWithLeadingZero", {"--mode", "0644"}, 0, std::nullopt, 0644},
                     TModeCase{"UmaskStillApplies", {"--mode=666"}, 077, std::nullopt, 0600},
-                    TModeCase{"ModeForNobody", {"--mode=0"}, 0, std::nullopt, 0},
+                    TModeCase{"ReadOnlyForTheOwner", {"--mode=400"}, 0, std::nullopt, 0400},
                     TModeCase{"OldFileKeepsItsMode", {"-f"}, 022, 0644, 0644},
                     TModeCase{
                         "OldFileKeepsItsModeDespiteMode", {"-f", "--mode=600"}, 022, 0664, 0664}),
