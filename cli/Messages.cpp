@@ -56,7 +56,7 @@ TEntry EntryOf(TMessage message) {
     case TMessage::StandardOutput:
         return {"standard output", "標準出力"};
     case TMessage::OutOfMemory:
-        return {"out of memory", "ﾒﾓﾘが足りません"};
+        return {"out of memory", kOutOfMemoryText};
     case TMessage::Strength:
         return {"strength: {} characters, {} bits per character, {} bits per line, "
                 "{} bits per table",

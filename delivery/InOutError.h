@@ -2,8 +2,13 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace zelbo {
+
+// The platform's text for an out-of-memory failure, for the window's error
+// box and the command line alike.
+inline constexpr std::string_view kOutOfMemoryText = "ﾒﾓﾘが足りません";
 
 // A file that could not be created, written or closed. Carries the system's
 // error number and the user-facing text (UTF-8) as what().

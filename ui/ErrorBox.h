@@ -1,5 +1,7 @@
 #pragma once
 
+#include "delivery/InOutError.h"
+
 #include <exception>
 #include <new>
 #include <string>
@@ -11,9 +13,6 @@ namespace zelbo {
 // message with "." appended unless it is empty or ends in a single-byte
 // character no greater than ".".
 std::string DefaultErrorBoxText(std::string_view message);
-
-// The text for an out-of-memory failure.
-inline constexpr std::string_view kOutOfMemoryText = "ﾒﾓﾘが足りません";
 
 // Where failures that leave an event handler are shown.
 class IErrorBox {

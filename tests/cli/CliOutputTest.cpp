@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <thread>
+#include <utility>
 
 namespace zelbo::cli::test {
 namespace {
@@ -217,6 +218,25 @@ TEST(CliStandardOutputTest, InterruptStopsTheStream) {
     const TCliRun run = RunWith({"-c", "1000", "-r", "10000"}, source);
     EXPECT_EQ(run.Status, 128 + SIGINT);
     EXPECT_LT(run.Out.size(), 10'000'000u);
+}
+
+// A source that fails as memory running out would.
+class TNoMemorySource final : public IIndexSource {
+  public:
+    void Reseed() override { throw std::bad_alloc(); }
+    std::uint32_t Next(std::uint32_t) override { return 0; }
+};
+
+TEST(CliStandardOutputTest, OutOfMemoryIsReportedInEitherLanguage) {
+    for (const auto& [language, err] :
+         {std::pair{TLanguage::English, "zelbo-cli: out of memory\n"},
+          std::pair{TLanguage::Japanese, "zelbo-cli: ﾒﾓﾘが足りません\n"}}) {
+        TNoMemorySource source;
+        const TCliRun run = RunWith({"-c", "10"}, source, ::write, language);
+        EXPECT_EQ(run.Status, kExitOutputFailed);
+        EXPECT_EQ(run.Err, err);
+        EXPECT_EQ(run.Out, "");
+    }
 }
 
 TEST(CliStandardOutputTest, WriteErrorIsReported) {
