@@ -2,6 +2,7 @@
 #include "tests/delivery/TestFolder.h"
 #include "tests/engine/ScriptedSource.h"
 
+#include "engine/EachClass.h"
 #include "engine/MakeTable.h"
 
 #include <gtest/gtest.h>
@@ -373,6 +374,53 @@ INSTANTIATE_TEST_SUITE_P(Chunks, CliStreamTest,
                                          TStreamCase{"ShortLinesLf", "997", "20011", true},
                                          TStreamCase{"LongLinesCrLf", "1500007", "7", false},
                                          TStreamCase{"LongLinesLf", "1500007", "7", true}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+struct TEachClassStreamCase {
+    const char* Name;
+    std::uint32_t Cols;
+    std::uint32_t Rows;
+};
+
+void PrintTo(const TEachClassStreamCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class CliEachClassStreamTest : public testing::TestWithParam<TEachClassStreamCase> {};
+
+// The table's chunks cut short lines into runs and long lines into pieces;
+// every line must still be one whole compliant draw, in order.
+TEST_P(CliEachClassStreamTest, LinesAreTheSourcesWholeLinesAcrossChunks) {
+    const TEachClassStreamCase& c = GetParam();
+    const TRandomSource::TSeed seed{9, 8, 7};
+    const std::string pool = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                             "!\"#$%'()*+,-./:;<>?@[]^_{}|\\";
+    TRandomSource lineRandom = TRandomSource::WithFixedSeedForTesting(seed);
+    TEachClassSource lines(lineRandom, pool, c.Cols);
+    lines.Reseed();
+    const TCharacterClasses classes(pool);
+    std::string expected;
+    std::string line(c.Cols, '\0');
+    for (std::uint32_t row = 0; row < c.Rows; ++row) {
+        lines.Draw(pool, line.data(), line.size());
+        ASSERT_TRUE(classes.AllIn(line));
+        expected += line;
+        expected += '\n';
+    }
+
+    TRandomSource cliSource = TRandomSource::WithFixedSeedForTesting(seed);
+    const TCliRun run = RunWith(
+        {"-d", "-u", "-l", "-S", "-e", std::to_string(c.Cols), std::to_string(c.Rows)}, cliSource);
+    ASSERT_EQ(run.Status, kExitDone) << run.Err;
+    ASSERT_EQ(run.Out.size(), expected.size());
+    EXPECT_TRUE(run.Out == expected)
+        << "first difference at byte "
+        << std::mismatch(run.Out.begin(), run.Out.end(), expected.begin()).first - run.Out.begin();
+}
+
+INSTANTIATE_TEST_SUITE_P(Chunks, CliEachClassStreamTest,
+                         testing::Values(TEachClassStreamCase{"ShortLines", 4, 300'007},
+                                         TEachClassStreamCase{"LongLines", 1'200'007, 3}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace
