@@ -1,8 +1,5 @@
 #include "cli/Messages.h"
 
-#include <cerrno>
-#include <vector>
-
 namespace zelbo::cli {
 
 namespace {
@@ -106,17 +103,29 @@ std::string_view EnglishRequestProblem(TRequestProblem problem) {
     return {};
 }
 
-struct TInOutEntry {
-    int ErrorNumber; // one whose window text stands for the whole group
-    std::string_view English;
-};
-
-constexpr TInOutEntry kInOutEntries[] = {
-    {ENOENT, "file not found"},      {EINVAL, "invalid file name"},
-    {EMFILE, "too many open files"}, {EACCES, "permission denied"},
-    {EBUSY, "the file is in use"},   {ENOSPC, "no space left on the device"},
-    {EPIPE, "the reader went away"},
-};
+std::string_view EnglishInOutText(TErrorKind kind) {
+    switch (kind) {
+    case TErrorKind::NotFound:
+        return "file not found";
+    case TErrorKind::BadName:
+        return "invalid file name";
+    case TErrorKind::TooManyOpen:
+        return "too many open files";
+    case TErrorKind::AccessDenied:
+        return "permission denied";
+    case TErrorKind::Locked:
+        return "the file is in use by another program";
+    case TErrorKind::DiskFull:
+        return "no space left on the device";
+    case TErrorKind::BrokenPipe:
+        return "the reader went away";
+    case TErrorKind::Stalled:
+        return "the reader took nothing for too long";
+    case TErrorKind::Other:
+        break;
+    }
+    return {};
+}
 
 } // namespace
 
@@ -134,11 +143,9 @@ std::string RequestProblemMessage(TLanguage language, TRequestProblem problem) {
 std::string InOutMessage(TLanguage language, const EInOutError& error) {
     if (language == TLanguage::Japanese)
         return error.what();
-    // The window groups error numbers by meaning; its text tells the group.
-    for (const TInOutEntry& entry : kInOutEntries)
-        if (error.what() == InOutErrorText(entry.ErrorNumber))
-            return std::string(entry.English);
-    return "I/O error (" + std::to_string(error.ErrorNumber()) + ")";
+    if (error.Kind() == TErrorKind::Other)
+        return "I/O error (" + std::to_string(ShownErrorNumber(error.NativeCode())) + ")";
+    return std::string(EnglishInOutText(error.Kind()));
 }
 
 } // namespace zelbo::cli

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "cli/Language.h"
-#include "delivery/InOutError.h"
 #include "engine/CheckRequest.h"
+#include "platform/InOutError.h"
 
 #include <initializer_list>
 #include <string>

@@ -4,13 +4,14 @@
 #include "cli/CliPool.h"
 #include "cli/HelpText.h"
 #include "cli/Messages.h"
-#include "cli/SignalGuard.h"
 #include "cli/Strength.h"
 #include "cli/TableOutput.h"
-#include "delivery/InOutError.h"
 #include "engine/CheckRequest.h"
 #include "engine/EachClass.h"
 #include "engine/TableLayout.h"
+#include "platform/InOutError.h"
+#include "platform/Interrupts.h"
+#include "platform/ProcessPrivacy.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -43,8 +44,7 @@ int Run(const std::vector<std::string>& args, IIndexSource& random, const TCliSt
     const TCliOptions& options = *parsed.Options;
     if (options.Help || options.Version) {
         target = Text(language, TMessage::StandardOutput);
-        WriteToDescriptor(streams.Output, options.Help ? HelpText(language) : VersionText(),
-                          streams.WriteCall);
+        streams.Output.Write(options.Help ? HelpText(language) : VersionText());
         return kExitDone;
     }
 
@@ -76,10 +76,12 @@ int Run(const std::vector<std::string>& args, IIndexSource& random, const TCliSt
                                        .Threads = 0}};
     if (ToStandardOutput(options)) {
         target = Text(language, TMessage::StandardOutput);
-        StreamTableToDescriptor(job, streams.Output, streams.WriteCall);
+        StreamTableToOutput(job, streams.Output);
     } else {
         target = *options.OutputPath;
-        StreamTableToFile(job, target, options.Force, options.NewFileMode, streams.WriteCall);
+        TSaveOptions save = streams.FileSave;
+        save.NewFileMode = options.NewFileMode;
+        StreamTableToFile(job, target, options.Force, save);
     }
     return kExitDone;
 }
@@ -87,7 +89,7 @@ int Run(const std::vector<std::string>& args, IIndexSource& random, const TCliSt
 } // namespace
 
 int RunCli(const std::vector<std::string>& args, IIndexSource& random, const TCliStreams& streams) {
-    const TSignalGuard signals;
+    const TInterruptGuard interrupts;
     std::string target;
     std::ostream& errors = streams.Errors;
     const TLanguage language = streams.Language;
@@ -111,11 +113,14 @@ int RunCli(const std::vector<std::string>& args, IIndexSource& random, const TCl
 }
 
 int CliMain(int argc, char** argv) {
+    KeepProcessPrivate();
     const std::vector<std::string> args(argv, argv + argc);
     TRandomSource random;
     const TLanguage language =
         LanguageOfLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
-    const int status = RunCli(args, random, TCliStreams{.Errors = std::cerr, .Language = language});
+    const std::unique_ptr<IOutputStream> output = OpenStandardOutput();
+    const int status = RunCli(
+        args, random, TCliStreams{.Output = *output, .Errors = std::cerr, .Language = language});
     EndByInterruptingSignal(status);
     return status;
 }

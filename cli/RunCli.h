@@ -1,12 +1,12 @@
 #pragma once
 
 #include "cli/Language.h"
-#include "delivery/WriteAll.h"
 #include "engine/RandomSource.h"
+#include "platform/FileSave.h"
+#include "platform/OutputStream.h"
 
 #include <ostream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace zelbo::cli {
@@ -17,9 +17,10 @@ inline constexpr int kExitUsage = 2;
 
 // Where the program's output goes; tests pass their own.
 struct TCliStreams {
-    int Output = STDOUT_FILENO;
+    IOutputStream& Output;
     std::ostream& Errors;
-    TWriteCall WriteCall = ::write;
+    // How -o saves its file.
+    TSaveOptions FileSave = {};
     TLanguage Language = TLanguage::English;
 };
 

@@ -1,12 +1,9 @@
 #include "engine/MakeTable.h"
 
-#include "engine/ChunkPlan.h"
 #include "engine/ChunkWorkers.h"
-#include "engine/ChunkWriter.h"
 #include "engine/LargeBlock.h"
-#include "engine/MemoryBudget.h"
 #include "engine/Separators.h"
-#include "engine/TableLayout.h"
+#include "engine/TableRun.h"
 
 #include <algorithm>
 #include <atomic>
@@ -18,11 +15,8 @@ namespace zelbo {
 
 namespace {
 
-TLargeBytes AllocateText(std::uint64_t length) {
-    RequireMemory(length);
-    if (length > std::numeric_limits<std::size_t>::max())
-        throw std::bad_alloc();
-    return AllocateLargeBytes(static_cast<std::size_t>(length));
+TLargeBytes AllocateText(const TTableLayout& layout) {
+    return AllocateLargeBytes(static_cast<std::size_t>(MakeTableMemory(layout)));
 }
 
 } // namespace
@@ -31,24 +25,27 @@ std::uint64_t TableLength(const TTableRequest& request) {
     return TTableLayout::From(request).Length();
 }
 
+std::uint64_t MakeTableMemory(const TTableLayout& layout) {
+    const std::uint64_t length = layout.Length();
+    if (length > std::numeric_limits<std::size_t>::max())
+        throw std::bad_alloc();
+    return length;
+}
+
 TTableText MakeTable(const TTableRequest& request, std::string_view pool, IIndexSource& random,
                      unsigned threads) {
-    if (pool.empty())
-        throw std::invalid_argument("MakeTable: the pool is empty");
-    const TTableLayout layout = TTableLayout::From(request);
-    const std::uint64_t length = layout.Length();
-    TLargeBytes bytes = AllocateText(length);
+    TTableRun run(request, pool, kLineBreak, false, "MakeTable");
+    const std::uint64_t length = run.Length();
+    TLargeBytes bytes = AllocateText(run.Layout());
 
-    random.Reseed();
-    const TChunkPlan plan(layout);
-    const TChunkWriter writer(layout, pool, kLineBreak, false);
+    run.Start(random, threads);
+    const TChunkPlan& plan = run.Plan();
+    const TChunkWriter& writer = run.Writer();
     char* const text = bytes.get();
-    const auto breakBytes = kLineBreak.size();
-    const std::unique_ptr<IChunkDraws> chunkDraws = random.NewChunkDraws();
-    const unsigned workers = chunkDraws ? WorkerCount(threads, length, plan.Count()) : 1;
+    const auto breakBytes = run.BreakBytes();
+    const unsigned workers = run.Workers();
     if (workers <= 1) {
-        TInOrderDraws inOrder(random);
-        IChunkDraws& draws = chunkDraws ? *chunkDraws : inOrder;
+        IChunkDraws& draws = run.CallerDraws();
         for (std::uint64_t i = 0; i < plan.Count(); ++i)
             writer.Write(plan, i, draws, text + plan.Offset(i, breakBytes));
     } else {

@@ -1,10 +1,10 @@
 #include "engine/TableStream.h"
 
-#include "engine/ChunkPlan.h"
 #include "engine/ChunkWorkers.h"
-#include "engine/ChunkWriter.h"
+#include "engine/LargeBlock.h"
 #include "engine/Separators.h"
 #include "engine/TableLayout.h"
+#include "engine/TableRun.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -42,7 +42,7 @@ class TChunkRing {
   public:
     TChunkRing(unsigned slots, std::size_t slotBytes) : slots_(slots) {
         for (auto& slot : slots_)
-            slot.Bytes.reset(new char[slotBytes]);
+            slot.Bytes = AllocateLargeBytes(slotBytes);
     }
 
     // The next chunk for a worker and where to write it, once its slot is
@@ -90,7 +90,8 @@ class TChunkRing {
 
   private:
     struct TSlot {
-        std::unique_ptr<char[]> Bytes;
+        // Large blocks, like the window's tables, stay out of core dumps.
+        TLargeBytes Bytes;
         std::size_t Size = 0;
         bool Ready = false;
     };
@@ -147,24 +148,16 @@ std::uint64_t StreamLength(const TTableRequest& request, const TStreamOptions& o
 
 void StreamTable(const TTableRequest& request, std::string_view pool, IIndexSource& random,
                  const TStreamOptions& options, const TTableSink& sink) {
-    if (pool.empty())
-        throw std::invalid_argument("StreamTable: the pool is empty");
-    const TTableLayout layout = TTableLayout::From(request);
-    const std::string_view lineBreak = LineBreak(options);
-    const std::uint64_t length = layout.Length(lineBreak.size(), options.FinalLineBreak);
+    TTableRun run(request, pool, LineBreak(options), options.FinalLineBreak, "StreamTable");
+    run.Start(random, options.Threads);
+    const TChunkPlan& plan = run.Plan();
+    const TChunkWriter& writer = run.Writer();
+    const std::size_t slotBytes = ChunkBuffer(plan, run.BreakBytes(), run.Length());
+    if (run.Workers() > 1)
+        return StreamInParallel(plan, writer, random, run.Workers(), slotBytes, sink);
 
-    random.Reseed();
-    const TChunkPlan plan(layout);
-    const TChunkWriter writer(layout, pool, lineBreak, options.FinalLineBreak);
-    const std::size_t slotBytes = ChunkBuffer(plan, lineBreak.size(), length);
-    const std::unique_ptr<IChunkDraws> chunkDraws = random.NewChunkDraws();
-    const unsigned workers = chunkDraws ? WorkerCount(options.Threads, length, plan.Count()) : 1;
-    if (workers > 1)
-        return StreamInParallel(plan, writer, random, workers, slotBytes, sink);
-
-    TInOrderDraws inOrder(random);
-    IChunkDraws& draws = chunkDraws ? *chunkDraws : inOrder;
-    const std::unique_ptr<char[]> buffer(new char[slotBytes]);
+    IChunkDraws& draws = run.CallerDraws();
+    const TLargeBytes buffer = AllocateLargeBytes(slotBytes);
     for (std::uint64_t i = 0; i < plan.Count(); ++i) {
         const char* const end = writer.Write(plan, i, draws, buffer.get());
         sink(std::string_view(buffer.get(), static_cast<std::size_t>(end - buffer.get())));

@@ -10,4 +10,4 @@ case "${1:-all}" in
     *) echo "build.sh: unknown target '$1' (run or all)" >&2; exit 2 ;;
 esac
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${extras[@]}"
-cmake --build build -j"$(nproc)"
+cmake --build build -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Cross-builds the engine and delivery libraries with their GoogleTest tests
-# for 64-bit Arm and runs the tests under qemu, so x86-only code without a
-# portable path shows up. Installs what it needs from Debian (root or sudo).
+# Cross-builds the platform, engine, text model and delivery libraries with
+# their GoogleTest tests for 64-bit Arm and runs the tests under qemu, so
+# x86-only code without a portable path (the text model's SSE2 scan) shows up. Installs what it needs from Debian (root or sudo).
 # Usage: check-arm64.sh [build dir]   (default build-arm64)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,9 +9,13 @@ build="${1:-build-arm64}"
 bash scripts/deps.sh arm64
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELBO_LIBRARIES_ONLY=ON -DBUILD_TESTING=ON
-cmake --build "$build" -j"$(nproc)"
-cd "$build"
+cmake --build "$build" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 # The reruns as an ordinary user start the arm64 binary themselves, which
 # without binfmt_misc the kernel cannot do; the permission checks they add do
 # not depend on the architecture and run in the main test pass.
-ctest --output-on-failure --timeout 600 -j"$(nproc)" -E '/unprivileged$'
+status=0
+(cd "$build" && ctest --output-on-failure --output-junit ctest-junit.xml \
+    --test-output-size-passed 1048576 --timeout 600 \
+    -j"${CTEST_PARALLEL_LEVEL:-$(nproc)}" -E '/unprivileged$') || status=$?
+bash tests/support/skip-reasons.sh "$build/ctest-junit.xml"
+exit $status

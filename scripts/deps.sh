@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
-# Installs the Debian packages zelbo needs, only those that are missing.
-# Usage: deps.sh build|run|test|bench|arm64|package|chroot ...
+# Installs the Debian packages zelbo needs, only those that are missing, after
+# saying what it will add to the system. As an ordinary user without sudo it
+# installs nothing and prints one command for root that installs them all.
+# Usage: deps.sh [--for start|test] [NEED...]
+#   --for start  what the start command (scripts/start.sh) needs
+#   --for test   what the test command (scripts/test.sh) needs; as an
+#                ordinary user without sudo, start's message offers it too
 #   build  what compiling the program needs
 #   run    what running it needs (fonts, Qt's translations)
 #   test   what building and running the tests and benchmarks adds
@@ -8,55 +13,140 @@
 #   arm64  the cross compiler, arm64 libraries and qemu for check-arm64.sh
 #   package  the tools that build and check the Debian package
 #   chroot   debootstrap, for scripts/test-package.sh
+# A package named NAME:ARCH also adds ARCH as a dpkg architecture.
 set -euo pipefail
 
-packages=()
-for need in "$@"; do
-    case "$need" in
-        build) packages+=(cmake g++ make qt6-base-dev libgl-dev libssl-dev libacl1-dev
-                          libattr1-dev) ;;
-        run) packages+=(fonts-ipafont-gothic fonts-ipafont-mincho qt6-translations-l10n) ;;
-        test) packages+=(libgtest-dev libgmock-dev libbenchmark-dev fonts-ipafont-gothic
-                         desktop-file-utils appstream groff-base man-db locales util-linux) ;;
-        bench) packages+=(pwgen openssl time) ;;
+# What each of the README's two commands needs. ZELBO_SKIP_ARM64=1 leaves the
+# 64-bit Arm check out of the test command.
+start_needs=(build run)
+test_needs=(build run test)
+[ "${ZELBO_SKIP_ARM64:-}" = 1 ] || test_needs+=(arm64)
+
+# packages_of NEED: the packages of one need, on standard output.
+packages_of() {
+    case "$1" in
+        build) echo cmake g++ make qt6-base-dev libgl-dev libssl-dev libacl1-dev libattr1-dev ;;
+        # Qt's Wayland plugin, so Wayland desktops get native windows.
+        run) echo fonts-ipafont-gothic fonts-ipafont-mincho qt6-translations-l10n qt6-wayland ;;
+        # The desktop tests add the displays, the GTK program that pastes, the
+        # accessibility bus and every Japanese font the package accepts.
+        test) echo libgtest-dev libgmock-dev libbenchmark-dev fonts-ipafont-gothic \
+                   desktop-file-utils appstream groff-base man-db locales util-linux \
+                   xvfb xdotool weston wl-clipboard python3-gi gir1.2-gtk-3.0 gir1.2-atspi-2.0 \
+                   at-spi2-core dbus fonts-noto-cjk fonts-vlgothic ;;
+        bench) echo pwgen openssl time ;;
         # libstdc++6:arm64 puts the C++ library beside the arm64 loader, where qemu finds it.
-        arm64) packages+=(cmake make g++-aarch64-linux-gnu libstdc++6:arm64 libssl-dev:arm64
-                          libacl1-dev:arm64 libattr1-dev:arm64 libgtest-dev:arm64 qemu-user) ;;
-        package) packages+=(dpkg-dev debhelper lintian) ;;
-        chroot) packages+=(debootstrap) ;;
-        *) echo "deps.sh: unknown need '$need' (build, run, test, bench, arm64, package or chroot)" >&2
-           exit 2 ;;
+        arm64) echo cmake make g++-aarch64-linux-gnu libstdc++6:arm64 libssl-dev:arm64 \
+                    libacl1-dev:arm64 libattr1-dev:arm64 libgtest-dev:arm64 qemu-user ;;
+        package) echo dpkg-dev debhelper lintian ;;
+        chroot) echo debootstrap ;;
+        *) echo "deps.sh: unknown need '$1' (build, run, test, bench, arm64, package or chroot)" >&2
+           return 2 ;;
+    esac
+}
+
+# What a need is for, as the list before installing shows it.
+declare -A purpose=(
+    [build]="to build"
+    [run]="to run"
+    [test]="for the tests"
+    [bench]="for the benchmarks"
+    [arm64]="for the 64-bit Arm check (ZELBO_SKIP_ARM64=1 leaves it out)"
+    [package]="to build the Debian package"
+    [chroot]="to make a Debian chroot"
+)
+
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
+
+# plan NEED...: sets missing (packages not installed, each once), by_need
+# (need -> its missing packages) and architectures (foreign ones to add).
+plan() {
+    missing=() architectures=()
+    by_need=()
+    local need p list seen=" "
+    for need in "$@"; do
+        list=$(packages_of "$need") || exit 2
+        by_need[$need]=
+        for p in $list; do
+            [[ $seen == *" $p "* ]] && continue
+            seen+="$p "
+            installed "$p" && continue
+            missing+=("$p")
+            by_need[$need]+=" $p"
+            if [[ $p == *:* ]] && ! dpkg --print-foreign-architectures | grep -qx "${p#*:}" &&
+               [[ " ${architectures[*]} " != *" ${p#*:} "* ]]; then
+                architectures+=("${p#*:}")
+            fi
+        done
+    done
+}
+
+# root_command: the one command that installs the plan, wrapped for a terminal.
+root_command() {
+    local a line="   " word
+    local -a words=()
+    for a in "${architectures[@]}"; do words+=(dpkg --add-architecture "$a" "&&"); done
+    words+=(apt-get update "&&" apt-get install -y --no-install-recommends "${missing[@]}")
+    for word in "${words[@]}"; do
+        if [ $((${#line} + ${#word})) -gt 76 ]; then
+            echo "$line \\"
+            line="       "
+        fi
+        line+=" $word"
+    done
+    echo "$line"
+}
+
+declare -A by_need
+needs=() later=()
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --for) case "${2:-}" in
+                   start) needs+=("${start_needs[@]}"); later=("${test_needs[@]}") ;;
+                   test) needs+=("${test_needs[@]}") ;;
+                   *) echo "deps.sh: --for takes start or test" >&2; exit 2 ;;
+               esac
+               shift 2 ;;
+        *) needs+=("$1"); shift ;;
     esac
 done
 
-missing=()
-for p in $(printf '%s\n' "${packages[@]}" | awk '!seen[$0]++'); do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-        missing+=("$p")
-    fi
-done
+plan "${needs[@]}"
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then
     if ! command -v sudo >/dev/null; then
         {
-            echo "deps.sh: these Debian packages are missing, and installing them needs root,"
-            echo "but sudo is not installed. Install them as root, then run this command again:"
-            if [[ " ${missing[*]}" == *:arm64* ]]; then
-                echo "    dpkg --add-architecture arm64 && apt-get update"
+            echo "deps.sh: ${#missing[@]} Debian packages are missing, and installing them needs root,"
+            echo "but sudo is not installed. Run this as root, then run this command again:"
+            root_command
+            if [ ${#later[@]} -gt 0 ]; then
+                plan "${later[@]}"
+                if [ ${#missing[@]} -gt 0 ]; then
+                    echo "To run the test command (scripts/test.sh) afterwards too, run this instead:"
+                    root_command
+                fi
             fi
-            echo "    apt-get install ${missing[*]}"
         } >&2
         exit 1
     fi
     sudo=(sudo)
 fi
 
-echo "Installing: ${missing[*]}"
+echo "deps.sh: adding to this system ${#missing[@]} Debian packages, with what they depend on:"
+for need in "${needs[@]}"; do
+    if [ -n "${by_need[$need]:-}" ]; then
+        printf '  %s:%s\n' "${purpose[$need]}" "${by_need[$need]}"
+    fi
+done
+for a in "${architectures[@]}"; do
+    echo "  and $a as a dpkg architecture (dpkg --add-architecture $a), for the packages :$a"
+done
 export DEBIAN_FRONTEND=noninteractive
-if [[ " ${missing[*]}" == *:arm64* ]] && ! dpkg --print-foreign-architectures | grep -qx arm64; then
-    "${sudo[@]}" dpkg --add-architecture arm64
-fi
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+for a in "${architectures[@]}"; do
+    "${sudo[@]}" dpkg --add-architecture "$a"
+done
+apt=(apt-get -o DPkg::Lock::Timeout=600)
+"${sudo[@]}" "${apt[@]}" update -qq
+"${sudo[@]}" "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,9 +1,23 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything, runs every test, then the
-# engine and delivery tests again as a 64-bit Arm build under qemu.
+# platform, engine, text model and delivery tests again as a 64-bit Arm
+# build under qemu. ZELBO_SKIP_ARM64=1 leaves the Arm check and what it
+# installs out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh build run test
+# Everything is installed up front, so nothing stops to ask half-way.
+bash scripts/deps.sh --for test
 bash scripts/build.sh all
-(cd build && ctest --output-on-failure --timeout 600 -j"$(nproc)")
-bash scripts/check-arm64.sh
+# ctest only counts skipped tests; its report, with the whole output of the
+# tests that pass, tells which ones and why.
+status=0
+(cd build && ctest --output-on-failure --output-junit ctest-junit.xml \
+    --test-output-size-passed 1048576 --timeout 600 \
+    -j"${CTEST_PARALLEL_LEVEL:-$(nproc)}") || status=$?
+bash tests/support/skip-reasons.sh build/ctest-junit.xml
+[ $status -eq 0 ] || exit $status
+if [ "${ZELBO_SKIP_ARM64:-}" = 1 ]; then
+    echo "test.sh: the 64-bit Arm check is left out (ZELBO_SKIP_ARM64=1)"
+else
+    bash scripts/check-arm64.sh
+fi

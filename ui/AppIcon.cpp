@@ -7,8 +7,9 @@
 
 namespace zelbo {
 
-QPixmap ApplicationIconPixmap() {
-    return QPixmap(QStringLiteral(":/zelbo/zelbo.png"));
+QPixmap ApplicationIconPixmap(qreal devicePixelRatio) {
+    constexpr int kDesignSize = 32;
+    return ApplicationIcon().pixmap(QSize(kDesignSize, kDesignSize), devicePixelRatio);
 }
 
 QIcon ApplicationIcon() {

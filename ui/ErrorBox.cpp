@@ -23,6 +23,8 @@ void ShowCurrentFailure(IErrorBox& box) noexcept {
             box.Show(kOutOfMemoryText);
         } catch (const std::exception& failure) {
             box.Show(failure.what());
+        } catch (...) {
+            box.Show(kUnknownFailureText);
         }
     } catch (...) {
         // The box itself failed (no memory left even for it); nothing else

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "delivery/InOutError.h"
+#include "platform/InOutError.h"
 
 #include <exception>
 #include <new>
@@ -14,6 +14,9 @@ namespace zelbo {
 // character no greater than ".".
 std::string DefaultErrorBoxText(std::string_view message);
 
+// The text for a failure that is no std::exception and so has no text.
+inline constexpr std::string_view kUnknownFailureText = "不明なｴﾗｰが発生しました";
+
 // Where failures that leave an event handler are shown.
 class IErrorBox {
   public:
@@ -22,8 +25,9 @@ class IErrorBox {
     virtual void Show(std::string_view message) = 0;
 };
 
-// Shows the exception being handled in box: its own text, or the
-// out-of-memory text for std::bad_alloc. Call only inside a catch block.
+// Shows the exception being handled in box: its own text, the out-of-memory
+// text for std::bad_alloc, or the unknown-failure text for anything thrown
+// that is no std::exception. Call only inside a catch block.
 void ShowCurrentFailure(IErrorBox& box) noexcept;
 
 // The one guard for event handlers: runs handler and shows any exception
@@ -33,7 +37,7 @@ template <class Handler>
 auto RunGuarded(Handler&& handler, IErrorBox& box, decltype(handler()) fallback) {
     try {
         return handler();
-    } catch (const std::exception&) {
+    } catch (...) {
         ShowCurrentFailure(box);
     }
     return fallback;
@@ -44,7 +48,7 @@ template <class Handler> bool RunGuarded(Handler&& handler, IErrorBox& box) {
     try {
         handler();
         return true;
-    } catch (const std::exception&) {
+    } catch (...) {
         ShowCurrentFailure(box);
     }
     return false;

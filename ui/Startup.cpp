@@ -1,9 +1,14 @@
 #include "ui/Startup.h"
 
-#include "delivery/WriteSignals.h"
+#include "platform/StartUp.h"
 #include "ui/AppIcon.h"
 #include "ui/Application.h"
+#include "ui/DisplayCheck.h"
+#include "ui/PlatformStartGuard.h"
 #include "ui/QtPorts.h"
+
+#include <cstdio>
+#include <memory>
 
 namespace zelbo {
 
@@ -20,9 +25,22 @@ TProgramWindows::TProgramWindows(IIndexSource& random, TDeliveryPorts& ports, IE
 }
 
 int RunProgram(int argc, char** argv) {
-    IgnoreWriteSignals();
+    const TDisplayFacts facts = GatherDisplayFacts(argc, argv);
+    if (const std::optional<QString> reason = CannotShowWindow(facts)) {
+        std::fprintf(stderr, "%s\n", reason->toLocal8Bit().constData());
+        return 2;
+    }
+    if (const QString platform = PlatformToRequest(facts); !platform.isEmpty()) {
+        qputenv("QT_QPA_PLATFORM", platform.toUtf8());
+    }
+    PrepareProcess();
     TQtErrorBox errorBox;
-    TApplication application(argc, argv, errorBox);
+    std::unique_ptr<TApplication> started;
+    {
+        const TPlatformStartGuard guard(facts);
+        started = std::make_unique<TApplication>(argc, argv, errorBox);
+    }
+    TApplication& application = *started;
     // The main window's close ends the program, even with the viewer open.
     application.setQuitOnLastWindowClosed(false);
     application.setWindowIcon(ApplicationIcon());

@@ -9,10 +9,20 @@ namespace zelbo {
 // A table as plain text on the clipboard. It keeps the shared, immutable
 // table alive and serves its bytes in place, so the clipboard costs no copy
 // and still holds the table after the view has moved on to the next one.
+//
+// It goes by every name a plain text copy goes by on the platform: the X11
+// plugin derives UTF8_STRING, STRING and TEXT from text/plain, and the
+// Wayland plugin adds text/plain;charset=utf-8 to the data, the one form GTK
+// programs ask for there. The table is ASCII, so every form is the same
+// bytes. It also marks itself secret, so that clipboard managers that honour
+// the hint keep no history of it.
 class TTableMimeData final : public QMimeData {
     Q_OBJECT
   public:
     explicit TTableMimeData(TTableText text);
+
+    static QString SecretHintFormat();
+    static QByteArray SecretHintValue();
 
     QStringList formats() const override;
 

@@ -3,12 +3,13 @@
 #include "delivery/Delivery.h"
 #include "engine/CheckRequest.h"
 #include "engine/MakeTable.h"
-#include "engine/MemoryBudget.h"
 #include "engine/Pool.h"
 #include "engine/SymbolTable.h"
 #include "engine/TableLayout.h"
+#include "platform/MemoryHeadroom.h"
 #include "ui/AppTitle.h"
 #include "ui/BusyCursor.h"
+#include "ui/CaptionFit.h"
 #include "ui/CtrlsEx.h"
 #include "ui/Fonts.h"
 #include "ui/FormFrame.h"
@@ -128,6 +129,7 @@ TForm1::TForm1(IIndexSource& random, TDeliveryPorts& ports, IErrorBox& errorBox,
     Bevel1 = Make<TBevel>(client, "Bevel1");
     client->Bevel = Bevel1;
     CreateClientControls(client);
+    FitCaptions(client);
     SetTabOrder();
 
     resize(controlsArea + QSize(0, menuBar()->sizeHint().height()));

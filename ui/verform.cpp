@@ -52,7 +52,7 @@ TForm2::TForm2(QWidget* parent)
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(ApplicationIconPixmap());
+    Image1->setPixmap(ApplicationIconPixmap(devicePixelRatioF()));
     Image1->move(DesignToScreen(24), DesignToScreen(24));
     Image1->adjustSize();
 
@@ -73,6 +73,10 @@ TForm2::TForm2(QWidget* parent)
 }
 
 void TForm2::showEvent(QShowEvent* event) {
+    // The screen it is shown on may be another than the one it was made for.
+    if (Image1->pixmap().devicePixelRatio() != devicePixelRatioF()) {
+        Image1->setPixmap(ApplicationIconPixmap(devicePixelRatioF()));
+    }
     if (!placed_) {
         placed_ = true;
         CentreOnScreen(this, 239, 178);

@@ -34,6 +34,36 @@ class TestAppIcon : public QObject {
         QCOMPARE(image.size(), QSize(32, 32));
         QCOMPARE(image.pixelColor(4, 3), QColor(0xFF, 0xFF, 0x00));
     }
+
+    void aboutImageIsSharpAtTheDevicePixelRatio_data() {
+        QTest::addColumn<qreal>("ratio");
+        QTest::newRow("1") << 1.0;
+        QTest::newRow("1.5") << 1.5;
+        QTest::newRow("2") << 2.0;
+        QTest::newRow("4") << 4.0;
+    }
+
+    void aboutImageIsSharpAtTheDevicePixelRatio() {
+        QFETCH(qreal, ratio);
+        const QPixmap pixmap = ApplicationIconPixmap(ratio);
+        QCOMPARE(pixmap.deviceIndependentSize(), QSizeF(32, 32));
+        QCOMPARE(pixmap.devicePixelRatio(), ratio);
+        const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+        const int size = qRound(32 * ratio);
+        QCOMPARE(image.size(), QSize(size, size));
+        // Each device pixel is the design pixel under its centre: no pixel
+        // was smoothed from a smaller image.
+        const QImage design = ApplicationIconPixmap(1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                const QRgb expected = design.pixel((2 * x + 1) * 32 / (2 * size),
+                                                   (2 * y + 1) * 32 / (2 * size));
+                if (image.pixel(x, y) != expected) {
+                    QFAIL(qPrintable(QStringLiteral("pixel %1,%2 is smoothed").arg(x).arg(y)));
+                }
+            }
+        }
+    }
 };
 
 QTEST_MAIN(TestAppIcon)

@@ -18,7 +18,7 @@ TRecordingErrorBox errorBox;
 // Throws from its event handler what the test asks for.
 class TFailingObject final : public QObject {
   public:
-    enum class TFailure { None, Runtime, Memory };
+    enum class TFailure { None, Runtime, Memory, NoStandardType };
     TFailure Next = TFailure::None;
     int Handled = 0;
 
@@ -32,6 +32,8 @@ class TFailingObject final : public QObject {
             throw std::runtime_error("I/O ｴﾗｰ (5)");
         case TFailure::Memory:
             throw std::bad_alloc();
+        case TFailure::NoStandardType:
+            throw 42;
         case TFailure::None:
             break;
         }
@@ -54,10 +56,13 @@ class TestApplication : public QObject {
         QVERIFY(!QCoreApplication::sendEvent(&target, &event));
         target.Next = TFailingObject::TFailure::Memory;
         QVERIFY(!QCoreApplication::sendEvent(&target, &event));
+        target.Next = TFailingObject::TFailure::NoStandardType;
+        QVERIFY(!QCoreApplication::sendEvent(&target, &event));
         target.Next = TFailingObject::TFailure::None;
         QVERIFY(QCoreApplication::sendEvent(&target, &event));
-        QCOMPARE(target.Handled, 3);
-        QCOMPARE(errorBox.Messages, (std::vector<std::string>{"I/O ｴﾗｰ (5)", "ﾒﾓﾘが足りません"}));
+        QCOMPARE(target.Handled, 4);
+        QCOMPARE(errorBox.Messages, (std::vector<std::string>{"I/O ｴﾗｰ (5)", "ﾒﾓﾘが足りません",
+                                                              "不明なｴﾗｰが発生しました"}));
     }
 
     void postedEventsAreGuardedToo() {

@@ -2,6 +2,7 @@
 
 #include "ui/ErrorBox.h"
 #include "ui/QtPorts.h"
+#include "ui/TableMimeData.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -9,6 +10,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -279,6 +281,33 @@ class TestQtPorts : public QObject {
         QVERIFY(clipboard.SetText(TTableText("ab12\r\n#$%&")));
         QCOMPARE(QGuiApplication::clipboard()->text(QClipboard::Clipboard),
                  QStringLiteral("ab12\r\n#$%&"));
+    }
+
+    void clipboardServesTheTablesOwnBytesAndTheSecretHint() {
+        const TTableText table("a\\b\r\n\"c|");
+        TQtClipboard clipboard;
+        QVERIFY(clipboard.SetText(table));
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+        QVERIFY(data);
+        QCOMPARE(data->formats(), QStringList({"text/plain", "x-kde-passwordManagerHint"}));
+        const QByteArray served = data->data("text/plain");
+        // The table's own buffer, not a copy of it.
+        QCOMPARE(served.constData(), table.Data());
+        QCOMPARE(served.size(), static_cast<qsizetype>(table.Size()));
+        QCOMPARE(data->text(), QString("a\\b\r\n\"c|"));
+        QCOMPARE(data->data("x-kde-passwordManagerHint"), QByteArray("secret"));
+        QVERIFY(!data->hasFormat("text/html"));
+        QVERIFY(data->data("text/html").isEmpty());
+    }
+
+    void formsThePlatformAddsAreOfferedFromTheSameBytes() {
+        // What Qt's Wayland clipboard does to the data it is given.
+        const TTableText table("xy\r\nz");
+        TTableMimeData data(table);
+        data.setData("text/plain;charset=utf-8", data.data("text/plain"));
+        QCOMPARE(data.formats(), QStringList({"text/plain", "text/plain;charset=utf-8",
+                                              "x-kde-passwordManagerHint"}));
+        QCOMPARE(data.data("text/plain;charset=utf-8").constData(), table.Data());
     }
 };
 

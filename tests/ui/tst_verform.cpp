@@ -37,7 +37,11 @@ void TestVerForm::layout() {
 
     auto* image = form.findChild<QLabel*>("Image1");
     QVERIFY(image);
-    QCOMPARE(image->pixmap().size(), QSize(32, 32));
+    // The design's 32 x 32, from as many device pixels as the screen has.
+    QCOMPARE(image->size(), QSize(32, 32));
+    QCOMPARE(image->pixmap().deviceIndependentSize(), QSizeF(32, 32));
+    QCOMPARE(image->pixmap().devicePixelRatio(), form.devicePixelRatioF());
+    QCOMPARE(image->pixmap().size(), QSize(32, 32) * form.devicePixelRatioF());
     QCOMPARE(form.findChild<QLabel*>("Label1")->text(), QString("ZELbo"));
     // Major, then minor and patch digits: 1.2.3 reads 1.23.
     const QStringList parts = QString::fromLatin1(zelbo::version::kFileVersion).split('.');
