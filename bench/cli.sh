@@ -2,9 +2,9 @@
 # Builds zelbo-cli (Release, its own build directory) and times 100 MB of
 # output, to /dev/null and to a file in the build directory, against the
 # usual tools: pwgen -s, openssl rand -base64 and tr -dc on /dev/urandom.
-# Prints each rate in MB/s, zelbo-cli's peak memory for a 10 GB table to
-# /dev/null, and as the last lines zelbo-cli's rate to /dev/null divided by
-# pwgen's and by openssl's.
+# Prints each rate in MB/s, zelbo-cli's rate with --each-class, its peak
+# memory for a 10 GB table to /dev/null, and as the last lines zelbo-cli's
+# rate to /dev/null divided by pwgen's and by openssl's.
 # Usage: bench/cli.sh [build-directory]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,8 +18,9 @@ file=$(realpath "$build")/cli-bench-output
 trap 'rm -f "$file"' EXIT
 
 bytes=100000000
-cli_rows=$((bytes / 102))       # 100 characters and CR LF
-pwgen_lines=$((bytes / 101))    # 100 characters and LF
+# zelbo-cli and pwgen both write lines of 100 characters and LF.
+cli_rows=$((bytes / 101))
+pwgen_lines=$((bytes / 101))
 openssl_bytes=$((bytes * 3 / 4)) # base64 turns 3 bytes into 4 characters
 
 run_cli() { "$cli" -d -u -l -S -c 100 -r "$cli_rows"; }
@@ -48,11 +49,15 @@ done
 
 # Through -o, which syncs the file before renaming it into place.
 run_cli_output() { "$cli" -d -u -l -S -c 100 -r "$cli_rows" -o "$file" -f; }
-echo "cli_output_option_MBps=$(mbps $((cli_rows * 102)) "$(seconds run_cli_output /dev/null)")"
+echo "cli_output_option_MBps=$(mbps $((cli_rows * 101)) "$(seconds run_cli_output /dev/null)")"
 rm -f "$file"
 
-# 10 GB: 98039216 lines of 100 characters and CR LF.
-peak_kib=$(/usr/bin/time -v "$cli" -d -u -l -S -c 100 -r 98039216 2>&1 >/dev/null |
+# --each-class draws and checks line by line on one thread.
+run_cli_each_class() { "$cli" -d -u -l -S -e -c 100 -r "$cli_rows"; }
+echo "cli_each_class_devnull_MBps=$(mbps $((cli_rows * 101)) "$(seconds run_cli_each_class /dev/null)")"
+
+# 10 GB: 99009901 lines of 100 characters and LF.
+peak_kib=$(/usr/bin/time -v "$cli" -d -u -l -S -c 100 -r 99009901 2>&1 >/dev/null |
     awk -F': ' '/Maximum resident set size/ { print $2 }')
 awk -v k="$peak_kib" 'BEGIN { printf "cli_10GB_peak_rss_MiB=%.1f\n", k / 1024 }'
 

@@ -1,5 +1,6 @@
 #include "cli/CliOptions.h"
 
+#include "cli/Messages.h"
 #include "cli/SymbolSwitches.h"
 
 #include <getopt.h>
@@ -20,11 +21,13 @@ enum : int {
     kTabEvery,
     kBlankLineEvery,
     kLf,
+    kCrLf,
     kStrength,
+    kMode,
 };
 
 // The leading ':' makes getopt report a missing argument apart from an unknown option.
-constexpr char kShortOptions[] = ":dulSs:x:c:r:o:fhV";
+constexpr char kShortOptions[] = ":dulSs:Bx:ec:r:n:o:fhV";
 
 const option kLongOptions[] = {
     {"digits", no_argument, nullptr, 'd'},
@@ -35,16 +38,21 @@ const option kLongOptions[] = {
     {"no-lower-l", no_argument, nullptr, kNoLowerL},
     {"symbols", required_argument, nullptr, 's'},
     {"all-symbols", no_argument, nullptr, 'S'},
+    {"no-ambiguous", no_argument, nullptr, 'B'},
     {"exclude", required_argument, nullptr, 'x'},
+    {"each-class", no_argument, nullptr, 'e'},
     {"cols", required_argument, nullptr, 'c'},
     {"rows", required_argument, nullptr, 'r'},
+    {"count", required_argument, nullptr, 'n'},
     {"blank-every", required_argument, nullptr, kBlankEvery},
     {"tab-every", required_argument, nullptr, kTabEvery},
     {"blank-line-every", required_argument, nullptr, kBlankLineEvery},
     {"lf", no_argument, nullptr, kLf},
+    {"crlf", no_argument, nullptr, kCrLf},
     {"strength", no_argument, nullptr, kStrength},
     {"output", required_argument, nullptr, 'o'},
     {"force", no_argument, nullptr, 'f'},
+    {"mode", required_argument, nullptr, kMode},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -62,39 +70,49 @@ bool HasShortForm(int value) {
            std::string_view(kShortOptions).find(static_cast<char>(value)) != std::string_view::npos;
 }
 
-std::string Quoted(std::string_view text) {
-    std::string quoted(1, '\'');
-    quoted.append(text).push_back('\'');
-    return quoted;
-}
-
 // What getopt rejected, worded as glibc words it.
-std::string UnknownOptionError(int value, std::string_view word) {
+std::string UnknownOptionError(TLanguage language, int value, std::string_view word) {
     // Only a long option given an argument it does not take comes back with a known value.
     if (const option* known = LongOptionOf(value); known != nullptr && value != 0)
-        return "option " + Quoted("--" + std::string(known->name)) + " doesn't allow an argument";
+        return Text(language, TMessage::OptionTakesNoArgument, {"--" + std::string(known->name)});
     if (value != 0)
-        return "invalid option -- " + Quoted(std::string(1, static_cast<char>(value)));
+        return Text(language, TMessage::InvalidOption, {std::string(1, static_cast<char>(value))});
     const std::string_view name = word.substr(0, word.find('='));
     int matches = 0;
     for (const option* entry = kLongOptions; entry->name != nullptr; ++entry)
         if (name.size() > 2 && std::string_view(entry->name).starts_with(name.substr(2)))
             ++matches;
     if (matches > 1)
-        return "option " + Quoted(name) + " is ambiguous";
-    return "unrecognized option " + Quoted(name);
+        return Text(language, TMessage::AmbiguousOption, {name});
+    return Text(language, TMessage::UnrecognizedOption, {name});
 }
 
-std::string MissingArgumentError(int value, std::string_view word) {
+std::string MissingArgumentError(TLanguage language, int value, std::string_view word) {
     if (word.starts_with("--") || !HasShortForm(value))
-        return "option " + Quoted("--" + std::string(LongOptionOf(value)->name)) +
-               " requires an argument";
-    return "option requires an argument -- " + Quoted(std::string(1, static_cast<char>(value)));
+        return Text(language, TMessage::LongOptionNeedsArgument,
+                    {"--" + std::string(LongOptionOf(value)->name)});
+    return Text(language, TMessage::ShortOptionNeedsArgument,
+                {std::string(1, static_cast<char>(value))});
+}
+
+// An octal mode of permission bits alone, as chmod takes it: 600, 0640.
+std::optional<unsigned> OctalMode(std::string_view text) {
+    if (text.empty() || text.size() > 4)
+        return std::nullopt;
+    unsigned mode = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '7')
+            return std::nullopt;
+        mode = mode * 8 + static_cast<unsigned>(c - '0');
+    }
+    if (mode > 0777)
+        return std::nullopt;
+    return mode;
 }
 
 } // namespace
 
-TParsedOptions ParseCliOptions(const std::vector<std::string>& args) {
+TParsedOptions ParseCliOptions(const std::vector<std::string>& args, TLanguage language) {
     // getopt permutes its array and keeps pointers into it.
     std::vector<std::string> words = args;
     std::vector<char*> argv;
@@ -109,6 +127,8 @@ TParsedOptions ParseCliOptions(const std::vector<std::string>& args) {
     request.ColsText.assign(1, '1');
     request.RowsText.assign(1, '1');
     bool charactersChosen = false;
+    bool colsGiven = false;
+    bool rowsGiven = false;
 
     optind = 0; // a full restart, so one process can parse more than one command line
     opterr = 0;
@@ -142,21 +162,30 @@ TParsedOptions ParseCliOptions(const std::vector<std::string>& args) {
         case 's':
             charactersChosen = true;
             if (const auto unknown = TurnOnSymbolSwitches(optarg, request))
-                return {std::nullopt, "--symbols: " + Quoted(*unknown) +
-                                          " is not one of the symbols " + AllSymbolCharacters()};
+                return {std::nullopt,
+                        Text(language, TMessage::UnknownSymbol, {*unknown, AllSymbolCharacters()})};
             break;
         case 'S':
             request.Symbols.fill(true);
             charactersChosen = true;
             break;
+        case 'B':
+            options.Exclude += kAmbiguousCharacters;
+            break;
         case 'x':
             options.Exclude += optarg;
             break;
+        case 'e':
+            options.EachClass = true;
+            break;
         case 'c':
             request.ColsText = optarg;
+            colsGiven = true;
             break;
         case 'r':
+        case 'n':
             request.RowsText = optarg;
+            rowsGiven = true;
             break;
         case kBlankEvery:
             request.ColSpaceOn = true;
@@ -171,7 +200,10 @@ TParsedOptions ParseCliOptions(const std::vector<std::string>& args) {
             request.RowBlankText = optarg;
             break;
         case kLf:
-            options.LfLineBreaks = true;
+            options.CrLfLineBreaks = false;
+            break;
+        case kCrLf:
+            options.CrLfLineBreaks = true;
             break;
         case kStrength:
             options.Strength = true;
@@ -182,6 +214,12 @@ TParsedOptions ParseCliOptions(const std::vector<std::string>& args) {
         case 'f':
             options.Force = true;
             break;
+        case kMode:
+            if (const auto mode = OctalMode(optarg))
+                options.NewFileMode = *mode;
+            else
+                return {std::nullopt, Text(language, TMessage::BadMode, {optarg})};
+            break;
         case 'h':
             options.Help = true;
             break;
@@ -189,13 +227,24 @@ TParsedOptions ParseCliOptions(const std::vector<std::string>& args) {
             options.Version = true;
             break;
         case ':':
-            return {std::nullopt, MissingArgumentError(optopt, word)};
+            return {std::nullopt, MissingArgumentError(language, optopt, word)};
         default:
-            return {std::nullopt, UnknownOptionError(optopt, word)};
+            return {std::nullopt, UnknownOptionError(language, optopt, word)};
         }
     }
+    // LENGTH [COUNT], as pwgen takes them, anywhere among the options.
+    if (optind < argc) {
+        if (colsGiven)
+            return {std::nullopt, Text(language, TMessage::LengthGivenTwice, {argv[optind]})};
+        request.ColsText = argv[optind++];
+    }
+    if (optind < argc) {
+        if (rowsGiven)
+            return {std::nullopt, Text(language, TMessage::CountGivenTwice, {argv[optind]})};
+        request.RowsText = argv[optind++];
+    }
     if (optind < argc)
-        return {std::nullopt, "unexpected argument " + Quoted(argv[optind])};
+        return {std::nullopt, Text(language, TMessage::UnexpectedArgument, {argv[optind]})};
     // The window starts with the digits chosen.
     if (!charactersChosen)
         request.UseDigits = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/Language.h"
 #include "engine/TableRequest.h"
 
 #include <optional>
@@ -8,13 +9,32 @@
 
 namespace zelbo::cli {
 
+// Lines end in CR LF where that is the system's own line break, else in LF.
+#ifdef _WIN32
+inline constexpr bool kCrLfByDefault = true;
+#else
+inline constexpr bool kCrLfByDefault = false;
+#endif
+
+// The look-alikes --no-ambiguous leaves out, beyond the window's 0, 1, O and l.
+inline constexpr std::string_view kAmbiguousCharacters = "0ODQ1lI|5S2Z8B6G";
+
+// A new output file's permission bits unless --mode says otherwise: private.
+inline constexpr unsigned kNewFileMode = 0600;
+
+// What -o takes to mean standard output.
+inline constexpr std::string_view kStandardOutputName = "-";
+
 // One command line: the window's request plus what only the command line offers.
 struct TCliOptions {
     TTableRequest Request;
     std::string Exclude;
-    bool LfLineBreaks = false;
+    bool EachClass = false;
+    bool CrLfLineBreaks = kCrLfByDefault;
     bool Strength = false;
+    // Nothing, or "-", for standard output.
     std::optional<std::string> OutputPath;
+    unsigned NewFileMode = kNewFileMode;
     bool Force = false;
     bool Help = false;
     bool Version = false;
@@ -27,7 +47,9 @@ struct TParsedOptions {
 };
 
 // args[0] is the program's name. Numbers stay text, as in the window, so the
-// request's own checks judge them.
-TParsedOptions ParseCliOptions(const std::vector<std::string>& args);
+// request's own checks judge them. Up to two arguments LENGTH and COUNT stand
+// for --cols and --rows; giving one both ways is an error. Errors are worded
+// in language.
+TParsedOptions ParseCliOptions(const std::vector<std::string>& args, TLanguage language);
 
 } // namespace zelbo::cli

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "cli/Language.h"
+
 #include <string>
 
 namespace zelbo::cli {
 
-// What --help prints.
-std::string HelpText();
+// What --help prints, in language.
+std::string HelpText(TLanguage language);
 
 // What --version prints.
 std::string VersionText();

@@ -3,59 +3,85 @@
 #include "cli/CliOptions.h"
 #include "cli/CliPool.h"
 #include "cli/HelpText.h"
+#include "cli/Messages.h"
 #include "cli/Strength.h"
 #include "cli/TableOutput.h"
 #include "engine/CheckRequest.h"
+#include "engine/EachClass.h"
+#include "engine/TableLayout.h"
 #include "platform/InOutError.h"
 #include "platform/Interrupts.h"
 #include "platform/ProcessPrivacy.h"
 
+#include <cstdlib>
 #include <iostream>
 #include <new>
+#include <optional>
 
 namespace zelbo::cli {
 
 namespace {
 
 constexpr const char* kPrefix = "zelbo-cli: ";
-constexpr const char* kStandardOutput = "standard output";
 
-int UsageError(std::ostream& errors, const std::string& error) {
-    errors << kPrefix << error << "\nTry 'zelbo-cli --help' for more information.\n";
+int UsageError(std::ostream& errors, TLanguage language, const std::string& error) {
+    errors << kPrefix << error << "\n" << Text(language, TMessage::TryHelp) << "\n";
     return kExitUsage;
+}
+
+bool ToStandardOutput(const TCliOptions& options) {
+    return !options.OutputPath || *options.OutputPath == kStandardOutputName;
 }
 
 // Everything up to the written table; target names what is being written,
 // for the error messages.
 int Run(const std::vector<std::string>& args, IIndexSource& random, const TCliStreams& streams,
         std::string& target) {
-    const TParsedOptions parsed = ParseCliOptions(args);
+    const TLanguage language = streams.Language;
+    const TParsedOptions parsed = ParseCliOptions(args, language);
     if (!parsed.Options)
-        return UsageError(streams.Errors, parsed.Error);
+        return UsageError(streams.Errors, language, parsed.Error);
     const TCliOptions& options = *parsed.Options;
     if (options.Help || options.Version) {
-        target = kStandardOutput;
-        streams.Output.Write(options.Help ? HelpText() : VersionText());
+        target = Text(language, TMessage::StandardOutput);
+        streams.Output.Write(options.Help ? HelpText(language) : VersionText());
         return kExitDone;
     }
 
     const std::string pool = CliPool(options.Request, options.Exclude);
-    if (const auto message = CheckRequest(options.Request, pool)) {
-        streams.Errors << kPrefix << *message << "\n";
+    if (const auto problem = FindRequestProblem(options.Request, pool)) {
+        streams.Errors << kPrefix << RequestProblemMessage(language, *problem) << "\n";
         return kExitUsage;
     }
+    const std::uint64_t cols = TTableLayout::From(options.Request).Cols;
+    std::optional<TEachClassSource> eachClass;
+    if (options.EachClass) {
+        const unsigned classes = TCharacterClasses(pool).Count();
+        if (cols < classes) {
+            streams.Errors << kPrefix
+                           << Text(language, TMessage::LineTooShortForEachClass,
+                                   {std::to_string(cols), std::to_string(classes)})
+                           << "\n";
+            return kExitUsage;
+        }
+        eachClass.emplace(random, pool, static_cast<std::uint32_t>(cols));
+    }
     if (options.Strength)
-        streams.Errors << StrengthReport(pool.size(), options.Request) << "\n" << std::flush;
+        streams.Errors << StrengthReport(language, pool, options.Request, options.EachClass) << "\n"
+                       << std::flush;
 
-    const TTableJob job{
-        options.Request, pool, random,
-        TStreamOptions{.LfLineBreaks = options.LfLineBreaks, .FinalLineBreak = true, .Threads = 0}};
-    if (options.OutputPath) {
-        target = *options.OutputPath;
-        StreamTableToFile(job, target, options.Force, streams.FileSave);
-    } else {
-        target = kStandardOutput;
+    const TTableJob job{options.Request, pool, eachClass ? *eachClass : random,
+                        TStreamOptions{.LfLineBreaks = !options.CrLfLineBreaks,
+                                       .FinalLineBreak = true,
+                                       .Threads = 0}};
+    if (ToStandardOutput(options)) {
+        target = Text(language, TMessage::StandardOutput);
         StreamTableToOutput(job, streams.Output);
+    } else {
+        target = *options.OutputPath;
+        TSaveOptions save = streams.FileSave;
+        save.NewFileMode = options.NewFileMode;
+        StreamTableToFile(job, target, options.Force, save);
     }
     return kExitDone;
 }
@@ -66,6 +92,7 @@ int RunCli(const std::vector<std::string>& args, IIndexSource& random, const TCl
     const TInterruptGuard interrupts;
     std::string target;
     std::ostream& errors = streams.Errors;
+    const TLanguage language = streams.Language;
     // The one guard: every failure ends here as a message and an exit status.
     try {
         return Run(args, random, streams, target);
@@ -74,11 +101,11 @@ int RunCli(const std::vector<std::string>& args, IIndexSource& random, const TCl
     } catch (const EReaderGone&) {
         return kExitDone;
     } catch (const EFileExists&) {
-        errors << kPrefix << "file exists, not replaced without -f/--force: " << target << "\n";
+        errors << kPrefix << Text(language, TMessage::FileExists, {target}) << "\n";
     } catch (const EInOutError& error) {
-        errors << kPrefix << error.what() << ": " << target << "\n";
+        errors << kPrefix << InOutMessage(language, error) << ": " << target << "\n";
     } catch (const std::bad_alloc&) {
-        errors << kPrefix << "ﾒﾓﾘが足りません\n";
+        errors << kPrefix << Text(language, TMessage::OutOfMemory) << "\n";
     } catch (const std::exception& error) {
         errors << kPrefix << error.what() << "\n";
     }
@@ -89,8 +116,11 @@ int CliMain(int argc, char** argv) {
     KeepProcessPrivate();
     const std::vector<std::string> args(argv, argv + argc);
     TRandomSource random;
+    const TLanguage language =
+        LanguageOfLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
     const std::unique_ptr<IOutputStream> output = OpenStandardOutput();
-    const int status = RunCli(args, random, TCliStreams{*output, std::cerr});
+    const int status = RunCli(
+        args, random, TCliStreams{.Output = *output, .Errors = std::cerr, .Language = language});
     EndByInterruptingSignal(status);
     return status;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/Language.h"
 #include "engine/RandomSource.h"
 #include "platform/FileSave.h"
 #include "platform/OutputStream.h"
@@ -20,13 +21,15 @@ struct TCliStreams {
     std::ostream& Errors;
     // How -o saves its file.
     TSaveOptions FileSave = {};
+    TLanguage Language = TLanguage::English;
 };
 
 // The whole program for one command line (args[0] is its name), drawing from
 // random. Returns the exit status; an interrupting signal gives 128 + its number.
 int RunCli(const std::vector<std::string>& args, IIndexSource& random, const TCliStreams& streams);
 
-// main: RunCli with the real random source and the process's streams.
+// main: RunCli with the real random source, the process's streams and the
+// language of its locale.
 int CliMain(int argc, char** argv);
 
 } // namespace zelbo::cli

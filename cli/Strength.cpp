@@ -1,5 +1,7 @@
 #include "cli/Strength.h"
 
+#include "cli/Messages.h"
+#include "engine/EachClass.h"
 #include "engine/TableLayout.h"
 
 #include <cmath>
@@ -7,17 +9,32 @@
 
 namespace zelbo::cli {
 
-std::string StrengthReport(std::size_t poolSize, const TTableRequest& request) {
+namespace {
+
+std::string Fixed(long double value, int decimals) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*Lf", decimals, value);
+    return text;
+}
+
+} // namespace
+
+std::string StrengthReport(TLanguage language, std::string_view pool, const TTableRequest& request,
+                           bool eachClass) {
     const TTableLayout layout = TTableLayout::From(request);
-    const long double perCharacter = std::log2(static_cast<long double>(poolSize));
+    const auto rows = static_cast<long double>(layout.Rows);
+    const std::string characters = std::to_string(pool.size());
+    if (eachClass) {
+        const TCharacterClasses classes(pool);
+        const long double perLine = EachClassLineBits(classes.Sizes(), layout.Cols);
+        return Text(language, TMessage::StrengthEachClass,
+                    {characters, std::to_string(classes.Count()), Fixed(perLine, 2),
+                     Fixed(perLine * rows, 2)});
+    }
+    const long double perCharacter = std::log2(static_cast<long double>(pool.size()));
     const long double perLine = perCharacter * static_cast<long double>(layout.Cols);
-    const long double perTable = perLine * static_cast<long double>(layout.Rows);
-    char line[200];
-    std::snprintf(line, sizeof line,
-                  "strength: %zu characters, %.4Lf bits per character, %.2Lf bits per line, "
-                  "%.2Lf bits per table",
-                  poolSize, perCharacter, perLine, perTable);
-    return line;
+    return Text(language, TMessage::Strength,
+                {characters, Fixed(perCharacter, 4), Fixed(perLine, 2), Fixed(perLine * rows, 2)});
 }
 
 } // namespace zelbo::cli

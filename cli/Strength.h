@@ -1,15 +1,19 @@
 #pragma once
 
+#include "cli/Language.h"
 #include "engine/TableRequest.h"
 
-#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace zelbo::cli {
 
-// One line on the table's strength: log2 of the pool size per character, and
-// that times the characters of a line and of the table. Exact, not an
-// estimate, because every character is an independent uniform pick.
-std::string StrengthReport(std::size_t poolSize, const TTableRequest& request);
+// One line on the table's strength, exact rather than estimated. Each
+// character an independent uniform pick: log2 of the pool size per
+// character, and that times the characters of a line and of the table. With
+// eachClass, every line a uniform pick among the lines that hold every class:
+// log2 of their number per line, and that times the lines.
+std::string StrengthReport(TLanguage language, std::string_view pool, const TTableRequest& request,
+                           bool eachClass);
 
 } // namespace zelbo::cli

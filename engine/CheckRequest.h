@@ -8,6 +8,23 @@
 
 namespace zelbo {
 
+// The checks a request can fail, in the order they are made.
+enum class TRequestProblem {
+    NoCharacters,
+    BadCols,
+    BadRows,
+    BadBlankInterval,
+    BadTabInterval,
+    BadBlankLineInterval,
+};
+
+// The first check the request fails, or nothing when it can be made into a table.
+std::optional<TRequestProblem> FindRequestProblem(const TTableRequest& request,
+                                                  std::string_view pool);
+
+// The window's message for a problem.
+std::string_view RequestProblemText(TRequestProblem problem);
+
 // The message of the first check the request fails, or nothing when it can be
 // made into a table.
 std::optional<std::string> CheckRequest(const TTableRequest& request, std::string_view pool);

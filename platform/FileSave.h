@@ -57,6 +57,9 @@ struct TSaveOptions {
     bool UnnamedTemporary = true;
     // Null: the real calls.
     const TSaveCalls* Calls = nullptr;
+    // The permission bits a new file is created with, less the umask (and
+    // limiting a folder's default ACL).
+    unsigned NewFileMode = 0666;
 };
 
 // Follows the links path ends in and checks that the user may write the file
@@ -95,13 +98,13 @@ TSaveTargetKind FindSaveTargetKind(const std::filesystem::path& path);
 // allows. Commit flushes it, gives it the old file's owner, access rights and
 // extended attributes, and puts it in the old one's place in one step, then
 // flushes the folder. A new file gets the rights a new file of the user gets
-// in that folder. Where a new file could not take the old one's place (see
-// TSaveMethod::InPlace) the file itself is rewritten, under rules 1 and 2
-// above. A named pipe or a device is written as it comes, failing after
-// StallLimit without progress. Symbolic links are followed (rule 4) and stay;
-// a file the user may not write is refused; a file another program is
-// writing is refused as locked. Every failure throws EInOutError; a stop
-// throws ESaveCancelled or EInterrupted (rule 3).
+// in that folder, within NewFileMode. Where a new file could not take the old
+// one's place (see TSaveMethod::InPlace) the file itself is rewritten, under
+// rules 1 and 2 above. A named pipe or a device is written as it comes,
+// failing after StallLimit without progress. Symbolic links are followed
+// (rule 4) and stay; a file the user may not write is refused; a file another
+// program is writing is refused as locked. Every failure throws EInOutError;
+// a stop throws ESaveCancelled or EInterrupted (rule 3).
 class TFileSave {
   public:
     TFileSave(const std::filesystem::path& path, std::uint64_t totalSize,

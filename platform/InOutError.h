@@ -2,8 +2,13 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace zelbo {
+
+// The platform's text for an out-of-memory failure, for the window's error
+// box and the command line alike.
+inline constexpr std::string_view kOutOfMemoryText = "ﾒﾓﾘが足りません";
 
 // What went wrong with a file, a pipe or a stream, as the window's texts tell
 // it apart. The backends map their own error codes onto these.

@@ -31,7 +31,7 @@ packages_of() {
         # The desktop tests add the displays, the GTK program that pastes, the
         # accessibility bus and every Japanese font the package accepts.
         test) echo libgtest-dev libgmock-dev libbenchmark-dev fonts-ipafont-gothic \
-                   desktop-file-utils appstream groff-base util-linux \
+                   desktop-file-utils appstream groff-base man-db locales util-linux \
                    xvfb xdotool weston wl-clipboard python3-gi gir1.2-gtk-3.0 gir1.2-atspi-2.0 \
                    at-spi2-core dbus fonts-noto-cjk fonts-vlgothic ;;
         bench) echo pwgen openssl time ;;

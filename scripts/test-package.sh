@@ -92,12 +92,32 @@ in_root "${apt[@]}" update -qq
 in_root "${apt[@]}" install -y -qq --no-install-recommends "/tmp/$name" \
     xvfb xauth x11-utils x11-apps fontconfig >/dev/null
 in_root dpkg -s zelbo | grep -E '^(Version|Depends|Recommends):'
+status=0
+
+echo "== zelbo-cli's man pages and bash completion"
+for path in /usr/share/man/man1/zelbo-cli.1.gz /usr/share/man/ja/man1/zelbo-cli.1.gz \
+            /usr/share/bash-completion/completions/zelbo-cli; do
+    if [ -f "$root$path" ]; then
+        echo "ok: $path"
+    else
+        echo "FAIL: $path not installed" >&2
+        status=1
+    fi
+done
+if in_root bash -c 'source /usr/share/bash-completion/completions/zelbo-cli &&
+        COMP_WORDS=(zelbo-cli --each) COMP_CWORD=1 && _zelbo_cli &&
+        [ "${COMPREPLY[*]}" = --each-class ]'; then
+    echo "ok: the installed completion completes --each"
+else
+    echo "FAIL: the installed completion does not complete --each" >&2
+    status=1
+fi
+
 # The first of each group of alternatives.
 recommends=$(in_root dpkg-query -W -f='${Recommends}' zelbo | tr ',' '\n' |
              sed 's/([^)]*)//g; s/|.*//' | xargs)
 
 windows() { in_root xvfb-run -a -s '-screen 0 1280x800x24' sh /tmp/probe.sh; }
-status=0
 # expect_one_window TEST WHAT: the program shows one window at start, whose
 # width passes the test ("-ge 500" for the main window, "-lt 500" for the box).
 expect_one_window() {
@@ -147,7 +167,8 @@ check_start with-recommends
 echo "== apt-get purge zelbo"
 in_root "${apt[@]}" purge -y -qq zelbo >/dev/null
 for path in /usr/bin/zelbo /usr/bin/zelbo-cli /usr/lib/zelbo \
-            /usr/share/applications/io.github.zelbo.Zelbo.desktop; do
+            /usr/share/applications/io.github.zelbo.Zelbo.desktop \
+            /usr/share/bash-completion/completions/zelbo-cli; do
     if [ -e "$root$path" ] || [ -L "$root$path" ]; then
         echo "FAIL: $path left behind" >&2
         status=1

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/InOutError.h"
+
 #include <exception>
 #include <new>
 #include <string>
@@ -11,9 +13,6 @@ namespace zelbo {
 // message with "." appended unless it is empty or ends in a single-byte
 // character no greater than ".".
 std::string DefaultErrorBoxText(std::string_view message);
-
-// The text for an out-of-memory failure.
-inline constexpr std::string_view kOutOfMemoryText = "ﾒﾓﾘが足りません";
 
 // The text for a failure that is no std::exception and so has no text.
 inline constexpr std::string_view kUnknownFailureText = "不明なｴﾗｰが発生しました";

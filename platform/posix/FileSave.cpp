@@ -263,7 +263,8 @@ class TFileSave::TState {
         RequireQuota(Folder_.Get(), ::geteuid(), ::getegid(), totalSize, 0, Path());
         // A replacement stays private until it has the old file's access; a
         // new file is shaped by the umask and the folder's default ACL at once.
-        const mode_t mode = Target_.Exists ? 0600 : 0666;
+        const mode_t mode =
+            Target_.Exists ? 0600 : static_cast<mode_t>(Options_.NewFileMode & 0777);
         if (Options_.UnnamedTemporary && CanLinkUnnamed()) {
             File_.Reset(::openat(Folder_.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
             if (File_.IsOpen()) {

@@ -40,7 +40,7 @@ inline std::string ReadWhole(int fd) {
 // Runs the program's own entry with args after its name; standard output
 // goes to a memory file that is read back.
 inline TCliRun RunWith(const std::vector<std::string>& args, IIndexSource& random,
-                       TWriteCall writeCall = ::write) {
+                       TWriteCall writeCall = ::write, TLanguage language = TLanguage::English) {
     const int out = ::memfd_create("zelbo-cli-out", MFD_CLOEXEC);
     if (out < 0)
         throw std::runtime_error("memfd_create failed");
@@ -50,7 +50,7 @@ inline TCliRun RunWith(const std::vector<std::string>& args, IIndexSource& rando
     TCliRun run;
     const std::unique_ptr<IOutputStream> output = OpenDescriptorOutput(out, writeCall);
     const TSaveCalls calls{.Write = writeCall};
-    run.Status = RunCli(line, random, TCliStreams{*output, errors, {.Calls = &calls}});
+    run.Status = RunCli(line, random, TCliStreams{*output, errors, {.Calls = &calls}, language});
     run.Out = ReadWhole(out);
     run.Err = errors.str();
     ::close(out);

@@ -2,6 +2,7 @@
 #include "tests/delivery/TestFolder.h"
 #include "tests/engine/ScriptedSource.h"
 
+#include "engine/EachClass.h"
 #include "engine/MakeTable.h"
 
 #include <gtest/gtest.h>
@@ -11,12 +12,14 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <thread>
+#include <utility>
 
 namespace zelbo::cli::test {
 namespace {
@@ -39,7 +42,7 @@ TEST_F(CliFileTest, NewFileGetsTheTable) {
     EXPECT_EQ(run.Status, kExitDone);
     EXPECT_EQ(run.Err, "");
     EXPECT_EQ(run.Out, "");
-    EXPECT_EQ(ReadBytes(Path), "012\r\n345\r\n");
+    EXPECT_EQ(ReadBytes(Path), "012\n345\n");
     EXPECT_EQ(Folder.Names(), std::vector<std::string>{"table.txt"});
 }
 
@@ -62,11 +65,82 @@ TEST_F(CliFileTest, ExistingFileIsReplacedOnlyWithForce) {
     EXPECT_EQ(Folder.Names(), (std::vector<std::string>{"link", "table.txt"}));
 }
 
+struct TModeCase {
+    const char* Name;
+    std::vector<std::string> Args;
+    mode_t Umask;
+    std::optional<mode_t> OldMode; // nothing: no file before
+    mode_t Mode;
+};
+
+void PrintTo(const TModeCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class CliFileModeTest : public testing::TestWithParam<TModeCase> {
+  protected:
+    TTestFolder Folder;
+    TScriptedSource Source;
+    const std::string Path = Folder / "table.txt";
+};
+
+// A file of passwords is nobody else's unless asked for; one that exists
+// keeps the access its owner gave it.
+TEST_P(CliFileModeTest, NewFilesArePrivateUnlessAskedAndOldOnesKeepTheirMode) {
+    const TModeCase& c = GetParam();
+    if (c.OldMode) {
+        WriteBytes(Path, kOld);
+        ASSERT_EQ(::chmod(Path.c_str(), *c.OldMode), 0);
+    }
+    std::vector<std::string> args = c.Args;
+    args.insert(args.end(), {"-c", "3", "-o", Path});
+    const mode_t oldUmask = ::umask(c.Umask);
+    const TCliRun run = RunWith(args, Source);
+    ::umask(oldUmask);
+    EXPECT_EQ(run.Status, kExitDone);
+    EXPECT_EQ(run.Err, "");
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(ReadBytes(Path), "012\n");
+    struct stat status {};
+    ASSERT_EQ(::stat(Path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, c.Mode);
+    EXPECT_EQ(Folder.Names(), std::vector<std::string>{"table.txt"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, CliFileModeTest,
+    testing::Values(TModeCase{"NewFileUnderTheUsualUmask", {}, 022, std::nullopt, 0600},
+                    TModeCase{"NewFileUnderNoUmask", {}, 0, std::nullopt, 0600},
+                    TModeCase{"ModeAsked", {"--mode=640"}, 022, std::nullopt, 0640},
+                    TModeCase{"ModeWithLeadingZero", {"--mode", "0644"}, 0, std::nullopt, 0644},
+                    TModeCase{"UmaskStillApplies", {"--mode=666"}, 077, std::nullopt, 0600},
+                    TModeCase{"ReadOnlyForTheOwner", {"--mode=400"}, 0, std::nullopt, 0400},
+                    TModeCase{"OldFileKeepsItsMode", {"-f"}, 022, 0644, 0644},
+                    TModeCase{
+                        "OldFileKeepsItsModeDespiteMode", {"-f", "--mode=600"}, 022, 0664, 0664}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(CliFileTest, DashIsStandardOutputNotAFileNamedDash) {
+    const int home = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(home, 0);
+    ASSERT_EQ(::chdir((Folder / ".").c_str()), 0);
+    const TCliRun run = RunWith({"-c", "3", "-r", "2", "-o", "-"}, Source);
+    EXPECT_EQ(::fchdir(home), 0);
+    ::close(home);
+    EXPECT_EQ(run.Status, kExitDone);
+    EXPECT_EQ(run.Err, "");
+    EXPECT_EQ(run.Out, "012\n345\n");
+    EXPECT_EQ(Folder.Names(), std::vector<std::string>{});
+}
+
 TEST_F(CliFileTest, MissingFolderIsABadName) {
     const std::string path = Folder / "missing/table.txt";
     const TCliRun run = RunWith({"-o", path}, Source);
     EXPECT_EQ(run.Status, kExitOutputFailed);
-    EXPECT_EQ(run.Err, "zelbo-cli: 不正なﾌｧｲﾙ名です: " + path + "\n");
+    EXPECT_EQ(run.Err, "zelbo-cli: invalid file name: " + path + "\n");
+    const TCliRun japanese = RunWith({"-o", path}, Source, ::write, TLanguage::Japanese);
+    EXPECT_EQ(japanese.Status, kExitOutputFailed);
+    EXPECT_EQ(japanese.Err, "zelbo-cli: 不正なﾌｧｲﾙ名です: " + path + "\n");
 }
 
 TEST_F(CliFileTest, DiskFullMidwayKeepsTheOldFileAndLeavesNoTemporary) {
@@ -75,7 +149,7 @@ TEST_F(CliFileTest, DiskFullMidwayKeepsTheOldFileAndLeavesNoTemporary) {
     const TCliRun run =
         RunWith({"-c", "1000", "-r", "10000", "-f", "-o", Path}, Source, WriteUntilFull);
     EXPECT_EQ(run.Status, kExitOutputFailed);
-    EXPECT_EQ(run.Err, "zelbo-cli: I/O ｴﾗｰ (112): " + Path + "\n");
+    EXPECT_EQ(run.Err, "zelbo-cli: no space left on the device: " + Path + "\n");
     EXPECT_EQ(ReadBytes(Path), kOld);
     EXPECT_EQ(Folder.Names(), std::vector<std::string>{"table.txt"});
 }
@@ -90,7 +164,7 @@ TEST_F(CliFileTest, FileSizeLimitIsAnErrorNotAKill) {
     const TCliRun run = RunWith({"-c", "1000", "-r", "10000", "-f", "-o", Path}, Source);
     ::setrlimit(RLIMIT_FSIZE, &old);
     EXPECT_EQ(run.Status, kExitOutputFailed);
-    EXPECT_EQ(run.Err, "zelbo-cli: I/O ｴﾗｰ (1027): " + Path + "\n");
+    EXPECT_EQ(run.Err, "zelbo-cli: I/O error (1027): " + Path + "\n");
     EXPECT_EQ(ReadBytes(Path), kOld);
     EXPECT_EQ(Folder.Names(), std::vector<std::string>{"table.txt"});
 }
@@ -104,7 +178,7 @@ TEST_F(CliFileTest, FullDeviceReportsDiskFullAndStaysADevice) {
     }
     const TCliRun run = RunWith({"-c", "100", "-r", "100", "-o", path}, Source);
     EXPECT_EQ(run.Status, kExitOutputFailed);
-    EXPECT_EQ(run.Err, "zelbo-cli: I/O ｴﾗｰ (112): " + path + "\n");
+    EXPECT_EQ(run.Err, "zelbo-cli: no space left on the device: " + path + "\n");
     struct stat status {};
     ASSERT_EQ(::lstat(path.c_str(), &status), 0);
     EXPECT_TRUE(S_ISCHR(status.st_mode));
@@ -147,13 +221,37 @@ TEST(CliStandardOutputTest, InterruptStopsTheStream) {
     EXPECT_LT(run.Out.size(), 10'000'000u);
 }
 
+// A source that fails as memory running out would.
+class TNoMemorySource final : public IIndexSource {
+  public:
+    void Reseed() override { throw std::bad_alloc(); }
+    std::uint32_t Next(std::uint32_t) override { return 0; }
+};
+
+TEST(CliStandardOutputTest, OutOfMemoryIsReportedInEitherLanguage) {
+    for (const auto& [language, err] :
+         {std::pair{TLanguage::English, "zelbo-cli: out of memory\n"},
+          std::pair{TLanguage::Japanese, "zelbo-cli: ﾒﾓﾘが足りません\n"}}) {
+        TNoMemorySource source;
+        const TCliRun run = RunWith({"-c", "10"}, source, ::write, language);
+        EXPECT_EQ(run.Status, kExitOutputFailed);
+        EXPECT_EQ(run.Err, err);
+        EXPECT_EQ(run.Out, "");
+    }
+}
+
 TEST(CliStandardOutputTest, WriteErrorIsReported) {
     TScriptedSource source;
     WriteBudget = 1000;
     const TCliRun run = RunWith({"-c", "100", "-r", "100"}, source, WriteUntilFull);
     EXPECT_EQ(run.Status, kExitOutputFailed);
-    EXPECT_EQ(run.Err, "zelbo-cli: I/O ｴﾗｰ (112): standard output\n");
+    EXPECT_EQ(run.Err, "zelbo-cli: no space left on the device: standard output\n");
     EXPECT_EQ(run.Out.size(), 1000u);
+    WriteBudget = 1000;
+    const TCliRun japanese =
+        RunWith({"-c", "100", "-r", "100"}, source, WriteUntilFull, TLanguage::Japanese);
+    EXPECT_EQ(japanese.Status, kExitOutputFailed);
+    EXPECT_EQ(japanese.Err, "zelbo-cli: I/O ｴﾗｰ (112): 標準出力\n");
 }
 
 TEST(CliStandardOutputTest, ReaderThatClosesEarlyEndsQuietly) {
@@ -175,8 +273,8 @@ TEST(CliStandardOutputTest, ReaderThatClosesEarlyEndsQuietly) {
         TScriptedSource source;
         std::ostringstream errors;
         const std::unique_ptr<IOutputStream> output = OpenDescriptorOutput(pipeEnds[1]);
-        const int status =
-            RunCli({"zelbo-cli", "-c", "1000", "-r", "10000"}, source, TCliStreams{*output, errors});
+        const int status = RunCli({"zelbo-cli", "-c", "1000", "-r", "10000"}, source,
+                                  TCliStreams{*output, errors});
         if (reader.joinable())
             reader.join();
         ::close(pipeEnds[1]);
@@ -216,7 +314,7 @@ TEST(CliStandardOutputTest, NonBlockingOutputWaitsForTheReader) {
     reader.join();
     EXPECT_EQ(status, kExitDone);
     EXPECT_EQ(errors.str(), "");
-    EXPECT_EQ(received, 1000u * 1002u);
+    EXPECT_EQ(received, 1000u * 1001u);
 }
 
 struct TStreamCase {
@@ -263,8 +361,8 @@ TEST_P(CliStreamTest, BytesEqualMakeTablesForTheSameSeed) {
                                   "-S",          "-c",   c.Cols,
                                   "-r",          c.Rows, "--blank-every=7",
                                   "--tab-every", "13",   "--blank-line-every=5"};
-    if (c.Lf)
-        args.push_back("--lf");
+    if (!c.Lf)
+        args.push_back("--crlf");
     const TCliRun run = RunWith(args, cliSource);
     ASSERT_EQ(run.Status, kExitDone) << run.Err;
     ASSERT_EQ(run.Out.size(), expected.size());
@@ -278,6 +376,53 @@ INSTANTIATE_TEST_SUITE_P(Chunks, CliStreamTest,
                                          TStreamCase{"ShortLinesLf", "997", "20011", true},
                                          TStreamCase{"LongLinesCrLf", "1500007", "7", false},
                                          TStreamCase{"LongLinesLf", "1500007", "7", true}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+struct TEachClassStreamCase {
+    const char* Name;
+    std::uint32_t Cols;
+    std::uint32_t Rows;
+};
+
+void PrintTo(const TEachClassStreamCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class CliEachClassStreamTest : public testing::TestWithParam<TEachClassStreamCase> {};
+
+// The table's chunks cut short lines into runs and long lines into pieces;
+// every line must still be one whole compliant draw, in order.
+TEST_P(CliEachClassStreamTest, LinesAreTheSourcesWholeLinesAcrossChunks) {
+    const TEachClassStreamCase& c = GetParam();
+    const TRandomSource::TSeed seed{9, 8, 7};
+    const std::string pool = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                             "!\"#$%'()*+,-./:;<>?@[]^_{}|\\";
+    TRandomSource lineRandom = TRandomSource::WithFixedSeedForTesting(seed);
+    TEachClassSource lines(lineRandom, pool, c.Cols);
+    lines.Reseed();
+    const TCharacterClasses classes(pool);
+    std::string expected;
+    std::string line(c.Cols, '\0');
+    for (std::uint32_t row = 0; row < c.Rows; ++row) {
+        lines.Draw(pool, line.data(), line.size());
+        ASSERT_TRUE(classes.AllIn(line));
+        expected += line;
+        expected += '\n';
+    }
+
+    TRandomSource cliSource = TRandomSource::WithFixedSeedForTesting(seed);
+    const TCliRun run = RunWith(
+        {"-d", "-u", "-l", "-S", "-e", std::to_string(c.Cols), std::to_string(c.Rows)}, cliSource);
+    ASSERT_EQ(run.Status, kExitDone) << run.Err;
+    ASSERT_EQ(run.Out.size(), expected.size());
+    EXPECT_TRUE(run.Out == expected)
+        << "first difference at byte "
+        << std::mismatch(run.Out.begin(), run.Out.end(), expected.begin()).first - run.Out.begin();
+}
+
+INSTANTIATE_TEST_SUITE_P(Chunks, CliEachClassStreamTest,
+                         testing::Values(TEachClassStreamCase{"ShortLines", 4, 300'007},
+                                         TEachClassStreamCase{"LongLines", 1'200'007, 3}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace

@@ -51,10 +51,33 @@ TEST(CliProgramTest, VersionAndUsageErrorStatus) {
     EXPECT_EQ(wrong.Out.rfind("zelbo-cli: option ", 0), 0u) << wrong.Out;
 }
 
+struct TLocaleRun {
+    const char* Environment;
+    const char* Err;
+};
+
+// The program reads its language from the environment it is started in.
+TEST(CliProgramTest, MessagesFollowTheLocaleOfTheEnvironment) {
+    for (const TLocaleRun& c :
+         {TLocaleRun{"LANG=C", "zelbo-cli: the characters per line (-c/--cols or LENGTH) must be "
+                               "a whole number of 1 or more\n"},
+          TLocaleRun{"LANG=ja_JP.UTF-8", "zelbo-cli: 列数に１以上の整数を入力してください。\n"},
+          TLocaleRun{"LANG=C LC_MESSAGES=ja_JP.UTF-8",
+                     "zelbo-cli: 列数に１以上の整数を入力してください。\n"},
+          TLocaleRun{"LANG=ja_JP.UTF-8 LC_ALL=C.UTF-8",
+                     "zelbo-cli: the characters per line (-c/--cols or LENGTH) must be a whole "
+                     "number of 1 or more\n"}}) {
+        const TShellRun run = Shell("env -u LC_ALL -u LC_MESSAGES -u LANG " +
+                                    std::string(c.Environment) + " " + kProgram + " -c 0 2>&1");
+        EXPECT_EQ(run.Status, 2) << c.Environment;
+        EXPECT_EQ(run.Out, c.Err) << c.Environment;
+    }
+}
+
 TEST(CliProgramTest, TablesDifferFromRunToRun) {
     const TShellRun first = Shell(kProgram + " -d -u -l -c 32");
     const TShellRun second = Shell(kProgram + " -d -u -l -c 32");
-    EXPECT_EQ(first.Out.size(), 34u);
+    EXPECT_EQ(first.Out.size(), 33u);
     EXPECT_NE(first.Out, second.Out);
 }
 
