@@ -193,7 +193,7 @@ TEST_P(CliLinkInSharedFolder, IsFollowedOnlyAsTheKernelWouldProtectIt) {
         if (run.Status == kExitDone && run.Err.empty())
             return 0;
         return run.Status == kExitOutputFailed &&
-                       run.Err == "zelbo-cli: ﾌｧｲﾙへのｱｸｾｽが拒否されました: " + link + "\n"
+                       run.Err == "zelbo-cli: permission denied: " + link + "\n"
                    ? 1
                    : 100;
     });
