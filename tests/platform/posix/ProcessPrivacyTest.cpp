@@ -12,6 +12,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 
 namespace zelbo::test {
@@ -79,7 +80,22 @@ TEST_F(ProcessPrivacyTest, PrivateProcessIsNotDumpableAndStillSavesAndChecksItsM
     EXPECT_EXIT(std::exit(CheckPrivateProcess(Folder)), testing::ExitedWithCode(0), "");
 }
 
+// Whether this system shows MADV_DONTDUMP in smaps at all: qemu's user-mode
+// emulation, which the arm64 check runs under, accepts the advice and drops it.
+bool DontDumpIsShown() {
+    const std::size_t bytes = std::size_t{1} << 20;
+    void* probe = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (probe == MAP_FAILED)
+        return false;
+    const bool shown = ::madvise(probe, bytes, MADV_DONTDUMP) == 0 &&
+                       (MappingFlags(probe) + " ").find(" dd ") != std::string::npos;
+    ::munmap(probe, bytes);
+    return shown;
+}
+
 TEST(LargeBufferTest, BlocksOfTheirOwnMappingStayOutOfCoreDumps) {
+    if (!DontDumpIsShown())
+        GTEST_SKIP() << "this system does not show MADV_DONTDUMP in /proc/self/smaps (qemu user mode)";
     // A huge-page block, and one of a chunk buffer's size.
     for (const std::size_t bytes : {std::size_t{5} << 20, std::size_t{600} << 10}) {
         void* block = AllocateLarge(bytes);
