@@ -8,6 +8,9 @@
 #   arm64  the cross compiler, arm64 libraries and qemu for check-arm64.sh
 #   package  the tools that build and check the Debian package
 #   chroot   debootstrap, for scripts/test-package.sh
+#   windows  mingw-w64, wine and the tools to build a static libcrypto (check-windows.sh)
+#   windows-gui  what build-windows.sh and test-windows.sh add: qtbase's host tools,
+#            NSIS, zip, Xvfb, xclip and ImageMagick
 set -euo pipefail
 
 packages=()
@@ -24,6 +27,11 @@ for need in "$@"; do
                           libacl1-dev:arm64 libattr1-dev:arm64 libgtest-dev:arm64 qemu-user) ;;
         package) packages+=(dpkg-dev debhelper lintian) ;;
         chroot) packages+=(debootstrap) ;;
+        windows) packages+=(cmake ninja-build make perl g++-mingw-w64-x86-64-posix
+                            gcc-mingw-w64-x86-64-posix wine wine64 dpkg-dev googletest
+                            fonts-ipafont-gothic) ;;
+        windows-gui) packages+=(qt6-base-dev qt6-base-dev-tools libgl-dev nsis zip xvfb xauth
+                                xclip imagemagick) ;;
         *) echo "deps.sh: unknown need '$need' (build, run, test, bench, arm64, package or chroot)" >&2
            exit 2 ;;
     esac
