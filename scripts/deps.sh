@@ -10,7 +10,7 @@
 #   chroot   debootstrap, for scripts/test-package.sh
 #   windows  mingw-w64, wine and the tools to build a static libcrypto (check-windows.sh)
 #   windows-gui  what build-windows.sh and test-windows.sh add: qtbase's host tools,
-#            NSIS, zip, Xvfb, xclip and ImageMagick
+#            NSIS, zip, and Xvfb, xclip, xdotool and ImageMagick for driving the window
 set -euo pipefail
 
 packages=()
@@ -31,7 +31,7 @@ for need in "$@"; do
                             gcc-mingw-w64-x86-64-posix wine wine64 dpkg-dev googletest
                             fonts-ipafont-gothic) ;;
         windows-gui) packages+=(qt6-base-dev qt6-base-dev-tools libgl-dev nsis zip xvfb xauth
-                                xclip imagemagick) ;;
+                                xclip xdotool x11-utils imagemagick) ;;
         *) echo "deps.sh: unknown need '$need' (build, run, test, bench, arm64, package or chroot)" >&2
            exit 2 ;;
     esac
