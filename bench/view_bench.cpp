@@ -3,7 +3,7 @@
 // takes to index it, to go to its end with Ctrl+End and to paint there, and
 // what the index holds beside the text.
 
-#include "engine/MemoryBudget.h"
+#include "platform/MemoryHeadroom.h"
 #include "textmodel/LineIndex.h"
 #include "ui/TableView.h"
 

@@ -3,11 +3,11 @@
 #include "cli/CliOptions.h"
 #include "cli/CliPool.h"
 #include "cli/HelpText.h"
-#include "cli/SignalGuard.h"
 #include "cli/Strength.h"
 #include "cli/TableOutput.h"
-#include "delivery/InOutError.h"
 #include "engine/CheckRequest.h"
+#include "platform/InOutError.h"
+#include "platform/Interrupts.h"
 
 #include <iostream>
 #include <new>
@@ -34,8 +34,7 @@ int Run(const std::vector<std::string>& args, IIndexSource& random, const TCliSt
     const TCliOptions& options = *parsed.Options;
     if (options.Help || options.Version) {
         target = kStandardOutput;
-        WriteToDescriptor(streams.Output, options.Help ? HelpText() : VersionText(),
-                          streams.WriteCall);
+        streams.Output.Write(options.Help ? HelpText() : VersionText());
         return kExitDone;
     }
 
@@ -52,10 +51,10 @@ int Run(const std::vector<std::string>& args, IIndexSource& random, const TCliSt
         TStreamOptions{.LfLineBreaks = options.LfLineBreaks, .FinalLineBreak = true, .Threads = 0}};
     if (options.OutputPath) {
         target = *options.OutputPath;
-        StreamTableToFile(job, target, options.Force, streams.WriteCall);
+        StreamTableToFile(job, target, options.Force, streams.FileSave);
     } else {
         target = kStandardOutput;
-        StreamTableToDescriptor(job, streams.Output, streams.WriteCall);
+        StreamTableToOutput(job, streams.Output);
     }
     return kExitDone;
 }
@@ -63,7 +62,7 @@ int Run(const std::vector<std::string>& args, IIndexSource& random, const TCliSt
 } // namespace
 
 int RunCli(const std::vector<std::string>& args, IIndexSource& random, const TCliStreams& streams) {
-    const TSignalGuard signals;
+    const TInterruptGuard interrupts;
     std::string target;
     std::ostream& errors = streams.Errors;
     // The one guard: every failure ends here as a message and an exit status.
@@ -88,7 +87,8 @@ int RunCli(const std::vector<std::string>& args, IIndexSource& random, const TCl
 int CliMain(int argc, char** argv) {
     const std::vector<std::string> args(argv, argv + argc);
     TRandomSource random;
-    const int status = RunCli(args, random, TCliStreams{.Errors = std::cerr});
+    const std::unique_ptr<IOutputStream> output = OpenStandardOutput();
+    const int status = RunCli(args, random, TCliStreams{*output, std::cerr});
     EndByInterruptingSignal(status);
     return status;
 }

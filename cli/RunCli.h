@@ -1,11 +1,11 @@
 #pragma once
 
-#include "delivery/WriteAll.h"
 #include "engine/RandomSource.h"
+#include "platform/FileSave.h"
+#include "platform/OutputStream.h"
 
 #include <ostream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace zelbo::cli {
@@ -16,9 +16,10 @@ inline constexpr int kExitUsage = 2;
 
 // Where the program's output goes; tests pass their own.
 struct TCliStreams {
-    int Output = STDOUT_FILENO;
+    IOutputStream& Output;
     std::ostream& Errors;
-    TWriteCall WriteCall = ::write;
+    // How -o saves its file.
+    TSaveOptions FileSave = {};
 };
 
 // The whole program for one command line (args[0] is its name), drawing from

@@ -1,12 +1,6 @@
 #include "cli/TableOutput.h"
 
-#include "cli/SignalGuard.h"
-#include "delivery/FileWriter.h"
-#include "delivery/InOutError.h"
-#include "delivery/SaveTarget.h"
-
-#include <cerrno>
-#include <poll.h>
+#include "platform/Interrupts.h"
 
 namespace zelbo::cli {
 
@@ -14,57 +8,25 @@ namespace {
 
 // Devices and pipes are written as they come; any other existing file would
 // lose its bytes.
-void RefuseToReplace(const std::string& path, bool force) {
-    if (force)
-        return;
-    const TSaveTarget target = FindSaveTarget(path);
-    if (target.Exists && target.Method != TSaveMethod::Stream)
+void RefuseToReplace(const std::filesystem::path& path, bool force) {
+    if (!force && FindSaveTargetKind(path) == TSaveTargetKind::File)
         throw EFileExists{};
-}
-
-// Standard output may come non-blocking from the caller; wait for room as a
-// blocking write would, for as long as the reader takes.
-void WaitForRoom(int fd) {
-    pollfd room{fd, POLLOUT, 0};
-    if (::poll(&room, 1, -1) < 0 && errno != EINTR)
-        throw EInOutError(errno, InOutErrorText(errno));
-    ThrowIfInterrupted();
 }
 
 } // namespace
 
-void WriteToDescriptor(int fd, std::string_view text, TWriteCall writeCall) {
-    while (!text.empty()) {
-        const ssize_t written = writeCall(fd, text.data(), text.size());
-        if (written < 0) {
-            if (errno == EPIPE)
-                throw EReaderGone{};
-            if (errno == EAGAIN || errno == EWOULDBLOCK)
-                WaitForRoom(fd);
-            else if (errno == EINTR)
-                ThrowIfInterrupted();
-            else
-                throw EInOutError(errno, InOutErrorText(errno));
-            continue;
-        }
-        if (written == 0)
-            throw EInOutError(EIO, InOutErrorText(EIO));
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-}
-
-void StreamTableToDescriptor(const TTableJob& job, int fd, TWriteCall writeCall) {
+void StreamTableToOutput(const TTableJob& job, IOutputStream& output) {
     StreamTable(job.Request, job.Pool, job.Random, job.Options, [&](std::string_view bytes) {
         ThrowIfInterrupted();
-        WriteToDescriptor(fd, bytes, writeCall);
+        output.Write(bytes);
     });
     ThrowIfInterrupted();
 }
 
-void StreamTableToFile(const TTableJob& job, const std::string& path, bool force,
-                       TWriteCall writeCall) {
+void StreamTableToFile(const TTableJob& job, const std::filesystem::path& path, bool force,
+                       const TSaveOptions& saveOptions) {
     RefuseToReplace(path, force);
-    TFileSave save(path, StreamLength(job.Request, job.Options), writeCall);
+    TFileSave save(path, StreamLength(job.Request, job.Options), saveOptions);
     StreamTable(job.Request, job.Pool, job.Random, job.Options, [&](std::string_view bytes) {
         ThrowIfInterrupted();
         save.Write(bytes);

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "delivery/WriteAll.h"
 #include "engine/RandomSource.h"
 #include "engine/TableRequest.h"
 #include "engine/TableStream.h"
+#include "platform/FileSave.h"
+#include "platform/OutputStream.h"
 
-#include <string>
+#include <filesystem>
 #include <string_view>
 
 namespace zelbo::cli {
@@ -18,23 +19,17 @@ struct TTableJob {
     TStreamOptions Options;
 };
 
-// The reader of the output went away: a quiet end, not an error.
-struct EReaderGone {};
-
 // The output file exists and may not be replaced.
 struct EFileExists {};
 
-// Writes text to fd whole. Throws EReaderGone on EPIPE, EInOutError otherwise.
-void WriteToDescriptor(int fd, std::string_view text, TWriteCall writeCall);
-
-// Writes the table to fd chunk by chunk as it is made.
-void StreamTableToDescriptor(const TTableJob& job, int fd, TWriteCall writeCall);
+// Writes the table to output chunk by chunk as it is made.
+void StreamTableToOutput(const TTableJob& job, IOutputStream& output);
 
 // Saves the table as delivery saves a file: the old file stays intact until
 // the complete table replaces it. An existing file (links followed) is
 // replaced only when force is set, else EFileExists; a device or a pipe is
 // written as it comes.
-void StreamTableToFile(const TTableJob& job, const std::string& path, bool force,
-                       TWriteCall writeCall);
+void StreamTableToFile(const TTableJob& job, const std::filesystem::path& path, bool force,
+                       const TSaveOptions& saveOptions);
 
 } // namespace zelbo::cli

@@ -1,9 +1,10 @@
 #include "delivery/Delivery.h"
 
 #include "delivery/ClipboardError.h"
-#include "delivery/FileWriter.h"
+#include "platform/FileSave.h"
+#include "platform/Utf8Path.h"
 
-#include <sys/stat.h>
+#include <filesystem>
 
 namespace zelbo {
 
@@ -14,10 +15,11 @@ constexpr std::string_view kOverwriteQuestion =
 constexpr std::string_view kSavedToFile = "乱数表をテキストファイルに保存しました。";
 constexpr std::string_view kCopiedToClipboard = "乱数表をクリップボードに書きこみました。";
 
-// stat follows links, so a link to nowhere counts as absent and its target gets created.
-bool FileExists(const std::string& path) {
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+// status follows links, so a link to nowhere counts as absent and its target gets created.
+bool FileExists(const std::filesystem::path& path) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    return std::filesystem::exists(status) && !std::filesystem::is_directory(status);
 }
 
 } // namespace
@@ -31,14 +33,15 @@ void DeliverTable(const TTableRequest& request, const TTableText& tableText,
 }
 
 void SaveTableToFile(std::string_view tableText, TDeliveryPorts& ports) {
-    const std::optional<std::string> path = ports.SaveDialog.Execute();
-    if (!path)
+    const std::optional<std::string> chosen = ports.SaveDialog.Execute();
+    if (!chosen)
         return;
+    const std::filesystem::path path = PathFromUtf8(*chosen);
     // Closing the question without an answer counts as No.
-    if (FileExists(*path) && ports.Messages.Show(TMessageKind::Confirmation, kOverwriteQuestion,
-                                                 TMessageButtons::YesNo) != TMessageResult::Yes)
+    if (FileExists(path) && ports.Messages.Show(TMessageKind::Confirmation, kOverwriteQuestion,
+                                                TMessageButtons::YesNo) != TMessageResult::Yes)
         return;
-    WriteFileContent(*path, tableText);
+    WriteFileContent(path, tableText);
     ports.Messages.Show(TMessageKind::Information, kSavedToFile, TMessageButtons::Ok);
 }
 

@@ -1,13 +1,12 @@
 #include "engine/Keystream.h"
 
+#include "platform/Entropy.h"
+
 #include <openssl/evp.h>
 
 #include <array>
-#include <cerrno>
-#include <ctime>
+#include <chrono>
 #include <stdexcept>
-#include <sys/random.h>
-#include <system_error>
 
 namespace zelbo {
 
@@ -20,19 +19,6 @@ void Require(int ok, const char* what) {
 
 // Counter mode encrypts this to yield the bare keystream.
 const std::array<std::uint8_t, TKeystream::kMaxFill> kZeros{};
-
-void ReadEntropy(std::uint8_t* out, std::size_t size) {
-    while (size > 0) {
-        const ssize_t got = getrandom(out, size, 0);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            throw std::system_error(errno, std::generic_category(), "getrandom");
-        }
-        out += got;
-        size -= static_cast<std::size_t>(got);
-    }
-}
 
 } // namespace
 
@@ -64,12 +50,16 @@ void TKeystream::Fill(std::uint8_t* out, std::size_t size) {
 void TKeystream::FreshKey(std::span<std::uint8_t, kKeySize> key) {
     struct {
         std::array<std::uint8_t, kKeySize> entropy;
-        timespec realtime;
-        timespec monotonic;
+        std::int64_t realtime;
+        std::int64_t monotonic;
     } material{};
-    ReadEntropy(material.entropy.data(), material.entropy.size());
-    clock_gettime(CLOCK_REALTIME, &material.realtime);
-    clock_gettime(CLOCK_MONOTONIC, &material.monotonic);
+    FillEntropy(material.entropy);
+    material.realtime = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+    material.monotonic = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                             std::chrono::steady_clock::now().time_since_epoch())
+                             .count();
     unsigned int size = 0;
     Require(EVP_Digest(&material, sizeof material, key.data(), &size, EVP_sha256(), nullptr),
             "EVP_Digest");

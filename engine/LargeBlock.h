@@ -1,18 +1,13 @@
 #pragma once
 
+#include "platform/LargeBuffer.h"
+
 #include <cstddef>
 #include <memory>
 
 namespace zelbo {
 
-// Large blocks come from their own mapping, aligned to and asking for
-// transparent huge pages: faulting in tens of MB of 4 KiB pages costs more
-// than filling them. Smaller blocks come from operator new. Throws
-// std::bad_alloc. Free with the size that was allocated.
-void* AllocateLarge(std::size_t bytes);
-void FreeLarge(void* block, std::size_t bytes);
-
-// Frees a byte block from AllocateLarge.
+// Frees a byte block from AllocateLarge (platform/LargeBuffer.h).
 class TLargeBlockDeleter {
   public:
     explicit TLargeBlockDeleter(std::size_t bytes = 0) : bytes_(bytes) {}

@@ -4,7 +4,6 @@
 #include "engine/ChunkWorkers.h"
 #include "engine/ChunkWriter.h"
 #include "engine/LargeBlock.h"
-#include "engine/MemoryBudget.h"
 #include "engine/Separators.h"
 #include "engine/TableLayout.h"
 
@@ -18,11 +17,8 @@ namespace zelbo {
 
 namespace {
 
-TLargeBytes AllocateText(std::uint64_t length) {
-    RequireMemory(length);
-    if (length > std::numeric_limits<std::size_t>::max())
-        throw std::bad_alloc();
-    return AllocateLargeBytes(static_cast<std::size_t>(length));
+TLargeBytes AllocateText(const TTableLayout& layout) {
+    return AllocateLargeBytes(static_cast<std::size_t>(MakeTableMemory(layout)));
 }
 
 } // namespace
@@ -31,13 +27,20 @@ std::uint64_t TableLength(const TTableRequest& request) {
     return TTableLayout::From(request).Length();
 }
 
+std::uint64_t MakeTableMemory(const TTableLayout& layout) {
+    const std::uint64_t length = layout.Length();
+    if (length > std::numeric_limits<std::size_t>::max())
+        throw std::bad_alloc();
+    return length;
+}
+
 TTableText MakeTable(const TTableRequest& request, std::string_view pool, IIndexSource& random,
                      unsigned threads) {
     if (pool.empty())
         throw std::invalid_argument("MakeTable: the pool is empty");
     const TTableLayout layout = TTableLayout::From(request);
     const std::uint64_t length = layout.Length();
-    TLargeBytes bytes = AllocateText(length);
+    TLargeBytes bytes = AllocateText(layout);
 
     random.Reseed();
     const TChunkPlan plan(layout);

@@ -9,10 +9,6 @@ namespace zelbo {
 
 namespace {
 
-std::size_t NextTabStop(std::size_t cell) {
-    return (cell / kTabCells + 1) * kTabCells;
-}
-
 // The first tab in [pos, pos + within) of line. Searches stop where the
 // caller's answer is known, so a long line costs only its visible part.
 std::size_t FindTab(std::string_view line, std::size_t pos, std::size_t within) {

@@ -9,6 +9,11 @@ namespace zelbo {
 // Tab stops of the table view, in character cells.
 inline constexpr std::size_t kTabCells = 8;
 
+// The cell after a tab that starts at cell.
+constexpr std::size_t NextTabStop(std::size_t cell) {
+    return (cell / kTabCells + 1) * kTabCells;
+}
+
 // A known point on a line: the byte at Column starts at cell Cell. The walks
 // below start from a mark instead of the line's start, so a long tabbed line
 // costs only the stretch after its nearest mark. The default is the start.

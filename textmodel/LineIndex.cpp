@@ -1,9 +1,9 @@
 #include "textmodel/LineIndex.h"
 
-#include "engine/MemoryBudget.h"
 #include "engine/Separators.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -14,10 +14,6 @@
 namespace zelbo {
 
 namespace {
-
-std::size_t NextTabStop(std::size_t cell) {
-    return (cell / kTabCells + 1) * kTabCells;
-}
 
 bool Wide(std::size_t textSize) {
     return textSize >= std::numeric_limits<std::uint32_t>::max();
@@ -45,6 +41,16 @@ std::size_t TLineIndex::MemoryFor(std::size_t textSize, std::size_t lines) {
     return lines * start + (textSize / kMarkSpacing + 1) * sizeof(std::uint64_t);
 }
 
+std::uint64_t TLineIndex::MemoryForTable(const TTableLayout& layout) {
+    const std::uint64_t table = layout.Length();
+    const std::uint64_t lines = layout.Rows + layout.BlankLines();
+    // The view indexes only texts it accepts, which fit in size_t.
+    if (table > std::numeric_limits<std::size_t>::max() / 2 ||
+        lines > std::numeric_limits<std::size_t>::max() / sizeof(std::uint64_t))
+        throw std::bad_alloc();
+    return MemoryFor(static_cast<std::size_t>(table), static_cast<std::size_t>(lines));
+}
+
 template <class TStarts> void TLineIndex::Scan(TStarts& starts) {
     using TOffset = typename TStarts::value_type;
     const char* p = text_.data();
@@ -55,8 +61,6 @@ template <class TStarts> void TLineIndex::Scan(TStarts& starts) {
     const void* firstBreak = std::memchr(p, kLineFeed, n);
     const std::size_t firstLength =
         firstBreak ? static_cast<const char*>(firstBreak) - p + 1 : n + 1;
-    // The index of a table of very short lines can outgrow the text itself.
-    RequireMemory(MemoryFor(n, n / firstLength + 1));
     starts.reserve(std::min(n / firstLength * 2 + 16, n / 2 + 2));
     starts.push_back(0);
     marks_.reserve(n / kMarkSpacing + 1);
@@ -88,8 +92,8 @@ template <class TStarts> void TLineIndex::Scan(TStarts& starts) {
     // so the step costs no walk from tab to tab. False, with nothing done,
     // for a step with wider gaps.
     auto tabsAlone = [&](std::size_t at, std::uint64_t tabs) {
-        const int first = __builtin_ctzll(tabs);
-        const int last = 63 - __builtin_clzll(tabs);
+        const int first = std::countr_zero(tabs);
+        const int last = 63 - std::countl_zero(tabs);
         const std::uint64_t between =
             last - first > 1 ? (~std::uint64_t{0} >> (64 - (last - first - 1))) << (first + 1) : 0;
         const std::uint64_t plain = ~tabs & between;
@@ -102,7 +106,7 @@ template <class TStarts> void TLineIndex::Scan(TStarts& starts) {
         }
         hasTabs = true;
         cells = NextTabStop(cells + (at + static_cast<std::size_t>(first) - segmentStart)) +
-                kTabCells * static_cast<std::size_t>(__builtin_popcountll(tabs) - 1);
+                kTabCells * static_cast<std::size_t>(std::popcount(tabs) - 1);
         segmentStart = at + static_cast<std::size_t>(last) + 1;
         return true;
     };
@@ -135,13 +139,13 @@ template <class TStarts> void TLineIndex::Scan(TStarts& starts) {
         if (tabs != 0) {
             std::uint64_t both = breaks | tabs;
             while (both != 0) {
-                onByte(i + static_cast<std::size_t>(__builtin_ctzll(both)));
+                onByte(i + static_cast<std::size_t>(std::countr_zero(both)));
                 both &= both - 1;
             }
             continue;
         }
         while (breaks != 0) {
-            const std::size_t pos = i + static_cast<std::size_t>(__builtin_ctzll(breaks));
+            const std::size_t pos = i + static_cast<std::size_t>(std::countr_zero(breaks));
             breaks &= breaks - 1;
             const std::size_t end =
                 pos - (pos > segmentStart && p[pos - 1] == kCarriageReturn ? 1 : 0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/LargeBlock.h"
+#include "engine/TableLayout.h"
 #include "textmodel/LineCells.h"
 
 #include <cstddef>
@@ -22,7 +23,8 @@ class TLineIndex {
     static constexpr std::size_t kMarkSpacing = 4096;
 
     TLineIndex();
-    // Throws std::bad_alloc when the index cannot be backed by real memory.
+    // The caller checks the memory first (MemoryForTable); a failed
+    // allocation throws std::bad_alloc.
     explicit TLineIndex(std::string_view text);
 
     std::size_t Count() const { return wide_ ? starts64_.size() : starts32_.size(); }
@@ -44,6 +46,10 @@ class TLineIndex {
 
     // Bytes the index of a text of textSize bytes and lines lines holds.
     static std::size_t MemoryFor(std::size_t textSize, std::size_t lines);
+    // Bytes the index of a table of this layout holds; the index of a table
+    // of very short lines can outgrow the table itself. Throws std::bad_alloc
+    // for a table no view could index.
+    static std::uint64_t MemoryForTable(const TTableLayout& layout);
 
   private:
     template <class TStarts> void Scan(TStarts& starts);

@@ -11,7 +11,8 @@ namespace zelbo {
 // What the program already holds (the old table and its index in the view, a
 // table left on the clipboard) is resident, so AvailableMemory() already
 // leaves it out; the clipboard shares the new table instead of copying it.
-// Throws std::bad_alloc when the sum does not fit in 64 bits.
+// Each part comes from the layer that allocates it. Throws std::bad_alloc
+// when the sum does not fit in 64 bits.
 std::uint64_t MakeFootprint(const TTableLayout& layout);
 
 } // namespace zelbo

@@ -1,15 +1,10 @@
 #include "ui/ReadMeText.h"
 
-#include "delivery/InOutError.h"
+#include "platform/Cp932.h"
+#include "platform/ReadFile.h"
+#include "platform/Utf8Path.h"
 
 #include <QStringDecoder>
-
-#include <array>
-#include <cerrno>
-#include <fcntl.h>
-#include <iconv.h>
-#include <memory>
-#include <unistd.h>
 
 namespace zelbo {
 
@@ -18,39 +13,6 @@ namespace {
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
 constexpr char kCtrlZ = '\x1A';
-
-// glibc's CP932 table, so a Qt built without ICU still reads Shift-JIS files.
-QString DecodeCp932(const QByteArray& bytes) {
-    iconv_t cd = ::iconv_open("UTF-8", "CP932");
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        throw EInOutError(errno, InOutErrorText(errno));
-    }
-    const std::unique_ptr<void, int (*)(iconv_t)> closer(cd, ::iconv_close);
-
-    QByteArray out;
-    std::array<char, 4096> buffer{};
-    QByteArray in = bytes;
-    char* inPtr = in.data();
-    std::size_t inLeft = static_cast<std::size_t>(in.size());
-    while (inLeft > 0) {
-        char* outPtr = buffer.data();
-        std::size_t outLeft = buffer.size();
-        const std::size_t done = ::iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-        out.append(buffer.data(), static_cast<qsizetype>(buffer.size() - outLeft));
-        if (done == static_cast<std::size_t>(-1) && errno != E2BIG) {
-            // A byte CP932 does not map: show U+FFFD and go on after it.
-            out.append("\xEF\xBF\xBD");
-            ++inPtr;
-            --inLeft;
-        }
-    }
-    return QString::fromUtf8(out);
-}
-
-struct TFileCloser {
-    int fd;
-    ~TFileCloser() { ::close(fd); }
-};
 
 } // namespace
 
@@ -99,7 +61,9 @@ QString DecodeSystemText(const QByteArray& bytes) {
     if (!utf8.hasError()) {
         return text;
     }
-    return DecodeCp932(bytes);
+    const std::string decoded =
+        Cp932ToUtf8(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    return QString::fromUtf8(decoded.data(), static_cast<qsizetype>(decoded.size()));
 }
 
 QString ReadMeMemoText(const QByteArray& fileBytes) {
@@ -107,27 +71,8 @@ QString ReadMeMemoText(const QByteArray& fileBytes) {
 }
 
 QByteArray ReadFileBytes(const QString& path) {
-    const std::string name = path.toStdString();
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        throw InOutErrorFor(errno, name);
-    }
-    const TFileCloser closer{fd};
-    QByteArray bytes;
-    std::array<char, 65536> buffer{};
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer.data(), buffer.size());
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            throw InOutErrorFor(errno, name);
-        }
-        if (got == 0) {
-            return bytes;
-        }
-        bytes.append(buffer.data(), got);
-    }
+    const std::string bytes = ReadWholeFile(PathFromUtf8(path.toStdString()));
+    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
 } // namespace zelbo

@@ -1,6 +1,6 @@
 #include "ui/Startup.h"
 
-#include "delivery/WriteSignals.h"
+#include "platform/StartUp.h"
 #include "ui/AppIcon.h"
 #include "ui/Application.h"
 #include "ui/QtPorts.h"
@@ -20,7 +20,7 @@ TProgramWindows::TProgramWindows(IIndexSource& random, TDeliveryPorts& ports, IE
 }
 
 int RunProgram(int argc, char** argv) {
-    IgnoreWriteSignals();
+    PrepareProcess();
     TQtErrorBox errorBox;
     TApplication application(argc, argv, errorBox);
     // The main window's close ends the program, even with the viewer open.

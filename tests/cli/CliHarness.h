@@ -2,6 +2,8 @@
 
 #include "cli/RunCli.h"
 #include "engine/RandomSource.h"
+#include "platform/posix/DescriptorOutput.h"
+#include "platform/posix/SaveCalls.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +48,9 @@ inline TCliRun RunWith(const std::vector<std::string>& args, IIndexSource& rando
     line.insert(line.end(), args.begin(), args.end());
     std::ostringstream errors;
     TCliRun run;
-    run.Status = RunCli(line, random, TCliStreams{out, errors, writeCall});
+    const std::unique_ptr<IOutputStream> output = OpenDescriptorOutput(out, writeCall);
+    const TSaveCalls calls{.Write = writeCall};
+    run.Status = RunCli(line, random, TCliStreams{*output, errors, {.Calls = &calls}});
     run.Out = ReadWhole(out);
     run.Err = errors.str();
     ::close(out);

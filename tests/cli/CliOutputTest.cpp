@@ -90,7 +90,7 @@ TEST_F(CliFileTest, FileSizeLimitIsAnErrorNotAKill) {
     const TCliRun run = RunWith({"-c", "1000", "-r", "10000", "-f", "-o", Path}, Source);
     ::setrlimit(RLIMIT_FSIZE, &old);
     EXPECT_EQ(run.Status, kExitOutputFailed);
-    EXPECT_EQ(run.Err, "zelbo-cli: I/O ｴﾗｰ (27): " + Path + "\n");
+    EXPECT_EQ(run.Err, "zelbo-cli: I/O ｴﾗｰ (1027): " + Path + "\n");
     EXPECT_EQ(ReadBytes(Path), kOld);
     EXPECT_EQ(Folder.Names(), std::vector<std::string>{"table.txt"});
 }
@@ -174,8 +174,9 @@ TEST(CliStandardOutputTest, ReaderThatClosesEarlyEndsQuietly) {
             reader.join();
         TScriptedSource source;
         std::ostringstream errors;
-        const int status = RunCli({"zelbo-cli", "-c", "1000", "-r", "10000"}, source,
-                                  TCliStreams{pipeEnds[1], errors});
+        const std::unique_ptr<IOutputStream> output = OpenDescriptorOutput(pipeEnds[1]);
+        const int status =
+            RunCli({"zelbo-cli", "-c", "1000", "-r", "10000"}, source, TCliStreams{*output, errors});
         if (reader.joinable())
             reader.join();
         ::close(pipeEnds[1]);
@@ -208,8 +209,9 @@ TEST(CliStandardOutputTest, NonBlockingOutputWaitsForTheReader) {
     });
     TScriptedSource source;
     std::ostringstream errors;
+    const std::unique_ptr<IOutputStream> output = OpenDescriptorOutput(pipeEnds[1]);
     const int status =
-        RunCli({"zelbo-cli", "-c", "1000", "-r", "1000"}, source, TCliStreams{pipeEnds[1], errors});
+        RunCli({"zelbo-cli", "-c", "1000", "-r", "1000"}, source, TCliStreams{*output, errors});
     ::close(pipeEnds[1]);
     reader.join();
     EXPECT_EQ(status, kExitDone);

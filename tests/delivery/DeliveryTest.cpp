@@ -152,7 +152,7 @@ TEST_P(SaveTableFailure, ThrowsTheMappedTextAndShowsNoSuccess) {
 
     const EInOutError error = CaughtInOutError([&] { SaveTableToFile(kTable, Ports); });
 
-    EXPECT_EQ(error.ErrorNumber(), c.ErrorNumber);
+    EXPECT_EQ(error.NativeCode(), c.ErrorNumber);
     EXPECT_STREQ(error.what(), c.Text);
     EXPECT_TRUE(Messages.Shown.empty());
     EXPECT_EQ(Folder.Names(), before);
@@ -200,7 +200,7 @@ TEST_F(DeliveryTest, FullDiskFailsAfterTheQuestionAndKeepsTheDevice) {
 
     const EInOutError error = CaughtInOutError([&] { SaveTableToFile(kTable, Ports); });
 
-    EXPECT_EQ(error.ErrorNumber(), ENOSPC);
+    EXPECT_EQ(error.NativeCode(), ENOSPC);
     EXPECT_STREQ(error.what(), "I/O ｴﾗｰ (112)");
     EXPECT_EQ(Messages.Shown, std::vector<TShownMessage>{kQuestion});
     struct stat status {};

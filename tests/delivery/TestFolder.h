@@ -1,6 +1,6 @@
 #pragma once
 
-#include "delivery/InOutError.h"
+#include "platform/InOutError.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +60,7 @@ template <class TAction> EInOutError CaughtInOutError(TAction&& action) {
         return error;
     }
     ADD_FAILURE() << "no EInOutError thrown";
-    return EInOutError(0, "");
+    return EInOutError(TErrorKind::Other, 0);
 }
 
 } // namespace zelbo::test

@@ -2,7 +2,6 @@
 #include "tests/engine/TableFixtures.h"
 
 #include "engine/MakeTable.h"
-#include "engine/MemoryBudget.h"
 #include "engine/RandomSource.h"
 
 #include <gtest/gtest.h>
@@ -231,16 +230,14 @@ TEST(TableLengthTest, HoldsTheLargestRequestsWithoutOverflow) {
         EXPECT_EQ(TableLength(c.Request), static_cast<std::uint64_t>(c.Length));
 }
 
-TEST(MakeTableTest, TooLargeForThisMachineFailsBeforeDrawing) {
-    const std::uint64_t rowsNeeded = AvailableMemory() / 2147483647 + 2;
-    ASSERT_LE(rowsNeeded, 2147483647u);
-    for (const TTableRequest& request :
-         {RequestFor(2147483647, 2147483647, 0, 0, 0),
-          RequestFor(2147483647, static_cast<int>(rowsNeeded), 0, 0, 0)}) {
-        TScriptedSource source;
-        EXPECT_THROW(MakeTable(request, "ab", source), std::bad_alloc);
-        EXPECT_EQ(source.Draws, 0u);
-    }
+// Whether a table fits in free memory is the caller's one check (the
+// window's Make); a table no machine can map fails before drawing.
+TEST(MakeTableTest, TooLargeToMapFailsBeforeDrawing) {
+    const TTableRequest request = RequestFor(2147483647, 2147483647, 0, 0, 0);
+    EXPECT_EQ(MakeTableMemory(TTableLayout::From(request)), TableLength(request));
+    TScriptedSource source;
+    EXPECT_THROW(MakeTable(request, "ab", source), std::bad_alloc);
+    EXPECT_EQ(source.Draws, 0u);
 }
 
 TEST(MakeTableTest, RefusesARequestThatWasNotAccepted) {

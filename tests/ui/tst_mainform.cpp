@@ -1,9 +1,9 @@
 #include "tests/ui/ModalHelper.h"
 #include "tests/ui/UiFakes.h"
 
-#include "engine/MemoryBudget.h"
 #include "engine/RandomSource.h"
 #include "engine/TableLayout.h"
+#include "platform/MemoryHeadroom.h"
 #include "ui/CtrlsEx.h"
 #include "ui/ErrorBox.h"
 #include "ui/Fonts.h"

@@ -1,4 +1,4 @@
-#include "delivery/InOutError.h"
+#include "platform/InOutError.h"
 #include "ui/ReadMeText.h"
 #include "ui/readme.h"
 

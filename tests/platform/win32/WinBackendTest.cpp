@@ -3,7 +3,7 @@
 #include "platform/Cp932.h"
 #include "platform/Entropy.h"
 #include "platform/InOutError.h"
-#include "platform/LargeBlock.h"
+#include "platform/LargeBuffer.h"
 #include "platform/MemoryHeadroom.h"
 #include "platform/OutputStream.h"
 #include "platform/ReadFile.h"
@@ -167,11 +167,12 @@ TEST(WinEntropyTest, FillsEveryByteFreshly) {
     EXPECT_NE(first, (std::array<std::uint8_t, 64>{}));
 }
 
-TEST(WinLargeBlockTest, LargeAndSmallBlocksAreWritable) {
+TEST(WinLargeBufferTest, LargeAndSmallBlocksAreWritable) {
     for (const std::size_t size : {std::size_t{100}, std::size_t{64} << 20}) {
-        TLargeBytes block = AllocateLargeBytes(size);
-        std::memset(block.get(), 0x5a, size);
+        auto* block = static_cast<char*>(AllocateLarge(size));
+        std::memset(block, 0x5a, size);
         EXPECT_EQ(block[size - 1], 0x5a);
+        FreeLarge(block, size);
     }
 }
 

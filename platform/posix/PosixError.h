@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/InOutError.h"
+
+#include <string>
+
+namespace zelbo {
+
+// The error for a failure on path. ENOENT means a missing folder on the path
+// (a bad name) unless the folder that should hold path exists.
+EInOutError InOutErrorFor(int errorNumber, const std::string& path);
+
+} // namespace zelbo

@@ -1,0 +1,71 @@
+#include "platform/posix/WriteAll.h"
+
+#include "platform/Interrupts.h"
+#include "platform/posix/PosixError.h"
+
+#include <cerrno>
+#include <poll.h>
+
+namespace zelbo {
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+// Waits until fd takes bytes again; false when the deadline passed first.
+bool WaitForRoom(int fd, std::optional<TClock::time_point> deadline, const TWaitRule& rule,
+                 const std::string& path) {
+    for (;;) {
+        int timeout = -1;
+        if (deadline) {
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(*deadline - TClock::now()).count();
+            if (left <= 0)
+                return false;
+            timeout = static_cast<int>(left);
+        }
+        pollfd wanted{fd, POLLOUT, 0};
+        const int ready = ::poll(&wanted, 1, timeout);
+        if (ready > 0)
+            return true; // room, or an error (a reader gone) the next write reports
+        if (ready < 0 && errno != EINTR)
+            throw InOutErrorFor(errno, path);
+        if (rule.Interruptible)
+            ThrowIfInterrupted();
+    }
+}
+
+} // namespace
+
+void WriteAll(int fd, std::string_view bytes, TWriteCall writeCall, const TWaitRule& rule,
+              const std::string& path) {
+    const auto nextDeadline = [&]() -> std::optional<TClock::time_point> {
+        if (!rule.StallLimit)
+            return std::nullopt;
+        return TClock::now() + *rule.StallLimit;
+    };
+    std::optional<TClock::time_point> deadline = nextDeadline();
+    while (!bytes.empty()) {
+        const ssize_t written = writeCall(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) {
+                if (rule.Interruptible)
+                    ThrowIfInterrupted();
+                continue;
+            }
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                if (!WaitForRoom(fd, deadline, rule, path))
+                    throw InOutErrorFor(ETIMEDOUT, path);
+                continue;
+            }
+            throw InOutErrorFor(errno, path);
+        }
+        // A write that takes nothing would loop forever.
+        if (written == 0)
+            throw InOutErrorFor(EIO, path);
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+        deadline = nextDeadline();
+    }
+}
+
+} // namespace zelbo

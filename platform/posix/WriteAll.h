@@ -1,0 +1,31 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace zelbo {
+
+// The system call that writes part of a buffer; tests pass one that fails.
+using TWriteCall = ssize_t (*)(int fd, const void* buffer, std::size_t count);
+
+// How a write waits on a descriptor that takes nothing for now.
+struct TWaitRule {
+    // Without progress for this long the write fails as stalled; none waits
+    // for ever.
+    std::optional<std::chrono::milliseconds> StallLimit;
+    // An interrupt ends the wait with EInterrupted instead of resuming it.
+    bool Interruptible = false;
+};
+
+// Writes all of bytes to fd, through short and interrupted writes, waiting
+// for room on a non-blocking descriptor as rule says. Throws EInOutError for
+// path (kind Stalled when the stall limit passed).
+void WriteAll(int fd, std::string_view bytes, TWriteCall writeCall, const TWaitRule& rule,
+              const std::string& path);
+
+} // namespace zelbo

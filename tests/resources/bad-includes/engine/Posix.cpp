@@ -1,0 +1,2 @@
+// A POSIX header outside platform/posix/: the include check must refuse it.
+#include <unistd.h>
