@@ -87,7 +87,22 @@ struct TTarget {
     TSaveMethod Method = TSaveMethod::Replace;
     // Bytes the file takes now, which saving it in place gives back.
     std::uint64_t Size = 0;
+    // What the replacement takes over from the old file.
+    DWORD Attributes = 0;
+    FILETIME Created{};
 };
+
+// NTFS and FAT hold names of at most 255 UTF-16 units; a longer one is a bad
+// name, not a missing file.
+void RequireShortComponents(const std::wstring& path) {
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const auto end = std::min(path.find_first_of(L"\\/", start), path.size());
+        if (end - start > 255)
+            ThrowCode(ERROR_FILENAME_EXCED_RANGE);
+        start = end + 1;
+    }
+}
 
 TTarget FindTarget(const std::wstring& path) {
     TTarget target;
@@ -97,6 +112,7 @@ TTarget FindTarget(const std::wstring& path) {
         target.Method = TSaveMethod::Stream;
         return target;
     }
+    RequireShortComponents(target.Path);
     // Only the file's attributes: no access others' share modes could refuse.
     const THandle file(CreateFileW(target.Path.c_str(), FILE_READ_ATTRIBUTES,
                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -113,7 +129,12 @@ TTarget FindTarget(const std::wstring& path) {
     // A folder of that name is no file; creating one there is refused.
     if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
         ThrowCode(ERROR_ACCESS_DENIED);
+    // Windows refuses to write a read-only file, whoever asks.
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
+        ThrowCode(ERROR_ACCESS_DENIED);
     target.Exists = true;
+    target.Attributes = info.dwFileAttributes;
+    target.Created = info.ftCreationTime;
     target.Path = FinalPath(file.Get());
     target.Size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
     // Replacing one name of a file with other hard links would part it from them.
@@ -342,7 +363,19 @@ class TFileSave::TState {
         return written;
     }
 
+    // ReplaceFileW keeps the old file's attributes and creation time on
+    // Windows; set on the replacement too, they survive any implementation.
+    void KeepAttributes() {
+        FILE_BASIC_INFO basic{};
+        basic.CreationTime.LowPart = Target_.Created.dwLowDateTime;
+        basic.CreationTime.HighPart = static_cast<LONG>(Target_.Created.dwHighDateTime);
+        basic.FileAttributes = Target_.Attributes ? Target_.Attributes : FILE_ATTRIBUTE_NORMAL;
+        SetFileInformationByHandle(File_.Get(), FileBasicInfo, &basic, sizeof basic);
+    }
+
     void CommitReplace() {
+        if (Target_.Exists)
+            KeepAttributes();
         if (!Calls_.Flush(File_.Get()))
             ThrowLast();
         SetDeleteOnClose(File_.Get(), false);

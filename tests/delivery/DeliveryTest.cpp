@@ -8,9 +8,11 @@
 
 #include <cerrno>
 #include <cstring>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#endif
 
 namespace zelbo::test {
 namespace {
@@ -118,6 +120,9 @@ TEST_F(DeliveryTest, CancelledDialogWritesAndShowsNothing) {
     EXPECT_TRUE(Folder.Names().empty());
 }
 
+#ifndef _WIN32
+// Symbolic links and device nodes of POSIX; the Windows backend's own tests
+// cover its links, devices and codes.
 TEST_F(DeliveryTest, DanglingLinkCreatesItsTargetWithoutAsking) {
     ASSERT_EQ(::symlink("made.txt", (Folder / "link.txt").c_str()), 0);
     Dialog.Path = Folder / "link.txt";
@@ -130,6 +135,7 @@ TEST_F(DeliveryTest, DanglingLinkCreatesItsTargetWithoutAsking) {
     EXPECT_TRUE(S_ISLNK(status.st_mode));
     EXPECT_EQ(Messages.Shown, std::vector<TShownMessage>{kSaved});
 }
+#endif
 
 struct TFailureCase {
     const char* Name;
@@ -152,7 +158,9 @@ TEST_P(SaveTableFailure, ThrowsTheMappedTextAndShowsNoSuccess) {
 
     const EInOutError error = CaughtInOutError([&] { SaveTableToFile(kTable, Ports); });
 
+#ifndef _WIN32
     EXPECT_EQ(error.NativeCode(), c.ErrorNumber);
+#endif
     EXPECT_STREQ(error.what(), c.Text);
     EXPECT_TRUE(Messages.Shown.empty());
     EXPECT_EQ(Folder.Names(), before);
@@ -178,16 +186,21 @@ INSTANTIATE_TEST_SUITE_P(
                      ENOTDIR, "不正なﾌｧｲﾙ名です"},
         TFailureCase{"NameTooLong",
                      [](const TTestFolder& folder) { return folder / std::string(300, 'n'); },
-                     ENAMETOOLONG, "不正なﾌｧｲﾙ名です"},
+                     ENAMETOOLONG, "不正なﾌｧｲﾙ名です"}
+#ifndef _WIN32
+        ,
         TFailureCase{"LinkLoop",
                      [](const TTestFolder& folder) {
                          EXPECT_EQ(::symlink("b", (folder / "a").c_str()), 0);
                          EXPECT_EQ(::symlink("a", (folder / "b").c_str()), 0);
                          return folder / "a";
                      },
-                     ELOOP, "不正なﾌｧｲﾙ名です"}),
+                     ELOOP, "不正なﾌｧｲﾙ名です"}
+#endif
+        ),
     [](const auto& info) { return info.param.Name; });
 
+#ifndef _WIN32
 TEST_F(DeliveryTest, FullDiskFailsAfterTheQuestionAndKeepsTheDevice) {
     const std::string path = Folder / "full";
     if (::mknod(path.c_str(), S_IFCHR | 0666, ::makedev(1, 7)) != 0) {
@@ -208,6 +221,7 @@ TEST_F(DeliveryTest, FullDiskFailsAfterTheQuestionAndKeepsTheDevice) {
     EXPECT_TRUE(S_ISCHR(status.st_mode));
     EXPECT_EQ(Folder.Names(), std::vector<std::string>{"full"});
 }
+#endif
 
 TEST_F(DeliveryTest, ClipboardTakesTheTextUnchangedAndConfirms) {
     CopyTableToClipboard(TTableText(kTable), Ports);

@@ -99,14 +99,19 @@ class WinFileSaveRefusal : public WinFileSaveTest, public testing::WithParamInte
 
 TEST_P(WinFileSaveRefusal, LeavesTheOldFileAndNothingBeside) {
     WriteBytes(Table(), kOld);
-    const auto held = GetParam().Prepare(Table());
+    auto held = GetParam().Prepare(Table());
     const EInOutError error = CaughtInOutError([&] { WriteFileContent(Table(), kTable); });
     EXPECT_STREQ(error.what(), GetParam().Text);
-    EXPECT_EQ(ReadBytes(Table()), kOld);
-    EXPECT_EQ(folder_.Names(), kOnlyTable);
     // The check before a save refuses alike.
     const EInOutError early = CaughtInOutError([&] { FindSaveTargetKind(Table()); });
     EXPECT_STREQ(early.what(), GetParam().Text);
+    held.reset();
+    EXPECT_EQ(ReadBytes(Table()), kOld);
+    EXPECT_EQ(folder_.Names(), kOnlyTable);
+}
+
+void PrintTo(const TRefusal& refusal, std::ostream* out) {
+    *out << refusal.Name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Refusals, WinFileSaveRefusal, testing::ValuesIn(kRefusals),
@@ -119,6 +124,7 @@ TEST_F(WinFileSaveTest, PathsThatNameNoFile) {
     } cases[] = {
         {folder_ / L"無い" / L"表.txt", "不正なﾌｧｲﾙ名です"},
         {folder_.Path(), "ﾌｧｲﾙへのｱｸｾｽが拒否されました"},
+        {folder_ / std::wstring(256, L'n'), "不正なﾌｧｲﾙ名です"},
     };
     for (const auto& c : cases) {
         const EInOutError error = CaughtInOutError([&] { WriteFileContent(c.Path, kTable); });
