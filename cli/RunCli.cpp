@@ -6,8 +6,10 @@
 #include "cli/Strength.h"
 #include "cli/TableOutput.h"
 #include "engine/CheckRequest.h"
+#include "platform/CommandLine.h"
 #include "platform/InOutError.h"
 #include "platform/Interrupts.h"
+#include "platform/Utf8Path.h"
 
 #include <iostream>
 #include <new>
@@ -51,7 +53,7 @@ int Run(const std::vector<std::string>& args, IIndexSource& random, const TCliSt
         TStreamOptions{.LfLineBreaks = options.LfLineBreaks, .FinalLineBreak = true, .Threads = 0}};
     if (options.OutputPath) {
         target = *options.OutputPath;
-        StreamTableToFile(job, target, options.Force, streams.FileSave);
+        StreamTableToFile(job, PathFromUtf8(target), options.Force, streams.FileSave);
     } else {
         target = kStandardOutput;
         StreamTableToOutput(job, streams.Output);
@@ -85,7 +87,7 @@ int RunCli(const std::vector<std::string>& args, IIndexSource& random, const TCl
 }
 
 int CliMain(int argc, char** argv) {
-    const std::vector<std::string> args(argv, argv + argc);
+    const std::vector<std::string> args = ProgramArguments(argc, argv);
     TRandomSource random;
     const std::unique_ptr<IOutputStream> output = OpenStandardOutput();
     const int status = RunCli(args, random, TCliStreams{*output, std::cerr});
