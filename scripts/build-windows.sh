@@ -32,7 +32,7 @@ cmake --build "$build" -j"${ZELBO_JOBS:-$(nproc)}"
 
 if [ "$run_tests" -eq 1 ]; then
     source scripts/wine-env.sh
-    wine_prefix_start "$repo/$build/wine"
+    wine_prefix_start "$(wine_prefix_folder tests)"
     trap wine_prefix_stop EXIT
     (cd "$build" && ctest --output-on-failure --timeout 600 -j"${ZELBO_JOBS:-$(nproc)}")
     wine_prefix_stop

@@ -7,7 +7,6 @@
 # Usage: check-windows.sh [build dir]   (default build-windows-libs)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-repo="$(pwd)"
 build="${1:-build-windows-libs}"
 bash scripts/deps.sh windows
 bash scripts/windows-deps.sh openssl
@@ -18,7 +17,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.
     -DOPENSSL_USE_STATIC_LIBS=ON
 cmake --build "$build" -j"${ZELBO_JOBS:-$(nproc)}"
 source scripts/wine-env.sh
-wine_prefix_start "$repo/$build/wine"
+wine_prefix_start "$(wine_prefix_folder tests)"
 trap wine_prefix_stop EXIT
 # The reruns as an ordinary user need setpriv on a Linux program; wine's
 # programs run as whoever starts wine.

@@ -45,7 +45,9 @@ cleanup() {
     kill "$xvfb" 2>/dev/null || true
 }
 trap cleanup EXIT
-wine_prefix_start "$check/wine"
+# A fresh prefix, so the installer meets a system it has never seen.
+rm -rf "$(wine_prefix_folder check)"
+wine_prefix_start "$(wine_prefix_folder check)"
 
 user_dir="$WINEPREFIX/drive_c/users/$(id -un)"
 install_dir="$user_dir/AppData/Local/Programs/zelbo"

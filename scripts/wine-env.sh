@@ -1,7 +1,13 @@
 # Sourced by the Windows scripts: a wine prefix of the project's own, set up
 # for Qt 6 and Japanese text, and a wineserver that outlives each program.
+#   wine_prefix_folder NAME    the folder of prefix NAME, in the cache beside
+#                              the static libraries (not in the source tree)
 #   wine_prefix_start FOLDER   makes the prefix when missing, starts its server
 #   wine_prefix_stop           ends the server and every program in the prefix
+
+wine_prefix_folder() {
+    echo "${XDG_CACHE_HOME:-$HOME/.cache}/zelbo-windows/wine-$1"
+}
 
 # Debian's IPA Gothic fonts (fonts-ipafont-gothic).
 IPA_FONT_DIR=/usr/share/fonts/opentype/ipafont-gothic

@@ -6,15 +6,13 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <fcntl.h>
-#include <io.h>
 
 namespace zelbo {
 
 namespace {
 
-// Standard output through WriteFile, so no C runtime turns LF into CR LF.
+// Standard output through WriteFile, bypassing the C runtime's text mode:
+// the bytes go out as they are, CR LF never becomes CR CR LF.
 class TStandardOutput final : public IOutputStream {
   public:
     TStandardOutput(HANDLE handle, std::optional<std::chrono::milliseconds> stallLimit)
@@ -87,10 +85,6 @@ class TStandardOutput final : public IOutputStream {
 
 std::unique_ptr<IOutputStream>
 OpenStandardOutput(std::optional<std::chrono::milliseconds> stallLimit) {
-    // Whatever else reaches standard output through the C runtime stays
-    // byte for byte too.
-    std::fflush(stdout);
-    _setmode(_fileno(stdout), _O_BINARY);
     return std::make_unique<TStandardOutput>(GetStdHandle(STD_OUTPUT_HANDLE), stallLimit);
 }
 
