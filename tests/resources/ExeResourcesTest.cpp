@@ -46,7 +46,7 @@ const wchar_t* StringEntry(std::vector<unsigned char>& block, const wchar_t* nam
     return length == 0 ? L"" : static_cast<const wchar_t*>(value);
 }
 
-// "0.7.5.0" as the two DWORDs of VS_FIXEDFILEINFO.
+// "a.b.c.d" as the two DWORDs of VS_FIXEDFILEINFO.
 std::pair<DWORD, DWORD> NumericVersion(std::string_view text) {
     unsigned parts[4] = {};
     std::size_t part = 0;
