@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Cross-builds the engine, platform and delivery libraries with their
+# Cross-builds the engine, platform and delivery libraries and zelbo-cli with their
 # GoogleTest tests for 64-bit Windows and runs the tests under wine, so code
 # that holds only on Linux shows up. Needs no Qt: mingw-w64, wine and a static
 # libcrypto (built once into the cache by scripts/windows-deps.sh). Installs
