@@ -115,8 +115,20 @@ TEST_P(ExeResources, StringBlockIsJapaneseShiftJisWithOnlyTheVersions) {
 
 // The icon group holds each size once; every image is a DIB of that size,
 // or a PNG for 256 px.
+// A resource's name: a number, or a string the enumeration lends only
+// during its callback.
+struct TResourceName {
+    ULONG_PTR Number = 0;
+    std::wstring Text;
+    LPCWSTR Get() const { return Text.empty() ? MAKEINTRESOURCEW(Number) : Text.c_str(); }
+};
+
 BOOL CALLBACK FirstName(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR found) {
-    *reinterpret_cast<LPCWSTR*>(found) = name;
+    auto& kept = *reinterpret_cast<TResourceName*>(found);
+    if (IS_INTRESOURCE(name))
+        kept.Number = reinterpret_cast<ULONG_PTR>(name);
+    else
+        kept.Text = name;
     return FALSE;
 }
 
@@ -151,11 +163,11 @@ TEST_P(ExeResources, IconHoldsEverySize) {
     Module module{LoadLibraryExW(Widen(GetParam()).c_str(), nullptr,
                                  LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE)};
     ASSERT_NE(module.handle, nullptr);
-    LPCWSTR group = nullptr;
-    EnumResourceNamesW(module.handle, MAKEINTRESOURCEW(14) /* RT_GROUP_ICON */, FirstName,
+    TResourceName group;
+    EnumResourceNamesW(module.handle, RT_GROUP_ICON, FirstName,
                        reinterpret_cast<LONG_PTR>(&group));
-    ASSERT_NE(group, nullptr) << "no icon";
-    const std::string_view directory = ResourceBytes(module.handle, group, RT_GROUP_ICON);
+    ASSERT_TRUE(group.Number != 0 || !group.Text.empty()) << "no icon";
+    const std::string_view directory = ResourceBytes(module.handle, group.Get(), RT_GROUP_ICON);
     ASSERT_GE(directory.size(), 6u);
     WORD count = 0;
     std::memcpy(&count, directory.data() + 4, sizeof count);
