@@ -5,7 +5,7 @@
 # Usage: package-windows.sh [build dir]   (default build-windows)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build="${1:-build-windows}"
+build="$(realpath "${1:-build-windows}")"
 
 # The one version, from CMakeLists.txt.
 version="$(sed -n 's/^project(zelbo VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
@@ -27,6 +27,6 @@ rm -f "$build/$name.zip"
 (cd "$build/package" && zip -q -X -r "../$name.zip" "$name")
 
 makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DPRODUCT_VERSION="$product_version" \
-    -DAPP_ID="$app_id" -DSTAGE="$stage" -DICON=resources/windows/zelbo.ico \
+    -DAPP_ID="$app_id" -DSTAGE="$stage" -DICON="$(pwd)/resources/windows/zelbo.ico" \
     -DOUTFILE="$build/$name-setup.exe" resources/windows/installer.nsi
 ls -l "$build/$name.zip" "$build/$name-setup.exe"
