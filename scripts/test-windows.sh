@@ -100,13 +100,18 @@ if box="$(wait_window 乱数表作成)"; then
     text="$(box_text "$box")"
     expect "missing ReadMe.txt: \"ﾌｧｲﾙが見つかりません.\"" grep -q "ﾌｧｲﾙが見つかりません\\." <<<"$text"
     keys Return
-    sleep 2
-    expect "the main window follows the error box" test -n "$(windows_named 乱数表作成)"
-    keys alt+f x
+    if first="$(wait_window 乱数表作成)"; then
+        pass "the main window follows the error box"
+        focus "$first"
+        keys alt+f x
+    else
+        fail "the main window follows the error box"
+    fi
 else
     fail "zelbo.exe without ReadMe.txt shows no window"
 fi
-wait "$bare" || true
+for _ in $(seq 50); do kill -0 "$bare" 2>/dev/null || break; sleep 0.2; done
+kill "$bare" 2>/dev/null || true
 
 # 3. Beside ReadMe.txt: the main window and no error box.
 wine "$install_dir/zelbo.exe" >/dev/null 2>&1 &

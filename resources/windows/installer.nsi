@@ -3,7 +3,8 @@
 ; folder), a Start-menu entry and an entry in the list of installed programs.
 ; scripts/package-windows.sh defines VERSION, PRODUCT_VERSION, APP_ID, STAGE
 ; (the folder of the files to install), ICON and OUTFILE.
-Unicode true
+; A 64-bit installer for the 64-bit programs (Unicode throughout).
+Target amd64-unicode
 ManifestDPIAware true
 RequestExecutionLevel user
 SetCompressor /SOLID lzma
@@ -25,6 +26,7 @@ VIAddVersionKey /LANG=1041 "ProductName" "${TITLE}"
 VIAddVersionKey /LANG=1041 "FileDescription" "${TITLE} セットアップ"
 VIAddVersionKey /LANG=1041 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=1041 "ProductVersion" "${PRODUCT_VERSION}"
+VIAddVersionKey /LANG=1041 "LegalCopyright" "Copyright (c) 2026 the zelbo developers"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
