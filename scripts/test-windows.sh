@@ -146,7 +146,8 @@ else
 fi
 
 # 5. The same table to a file through the save dialog.
-table_unix="$check/表.txt"
+# ASCII: xdotool cannot type kanji into wine's dialog (the backend's tests cover Japanese names).
+table_unix="$check/table.txt"
 table_windows="$(winepath -w "$table_unix")"
 focus "$main"
 keys shift+Tab Up Tab                        # the destination: text file; Make
