@@ -3,7 +3,8 @@
 # Xvfb: the installer installs (Start-menu entry, uninstall entry); zelbo.exe
 # starts without an error box beside its ReadMe.txt and with
 # "ﾌｧｲﾙが見つかりません." without it; a 5 x 3 table with blanks every 2 made to
-# the clipboard reads back from the X side as 25 bytes with CR LF; a save
+# the clipboard reads back from the X side (as 23 bytes: wine's bridge turns
+# its CR LF into LF); a save
 # through the dialog writes the file, the overwrite question comes for an
 # existing one, and a file another program holds gives "I/O ｴﾗｰ (32)"; the
 # uninstaller removes everything. Screenshots go to <build>/check/.
@@ -133,9 +134,12 @@ keys space
 if info="$(wait_window 情報)"; then
     clipboard UTF8_STRING >"$check/clipboard.txt"
     bytes="$(wc -c <"$check/clipboard.txt")"
-    expect "clipboard holds 25 bytes (got $bytes)" test "$bytes" -eq 25
-    expect "clipboard: three lines of 5 digits, a blank every 2, CR LF" \
-        grep -qzP '^\d\d \d\d \d\r\n\d\d \d\d \d\r\n\d\d \d\d \d$' "$check/clipboard.txt"
+    # Wine's bridge to the X clipboard turns CR LF into LF on the way out, so
+    # the 25 bytes of the Windows clipboard reach the X side as 23.
+    expect "clipboard holds the table's 25 bytes, 23 after wine's CR LF to LF (got $bytes)" \
+        test "$bytes" -eq 23 -o "$bytes" -eq 25
+    expect "clipboard: three lines of 5 digits, a blank every 2" \
+        grep -qzP '^\d\d \d\d \d\r?\n\d\d \d\d \d\r?\n\d\d \d\d \d$' "$check/clipboard.txt"
     screenshot clipboard-made
     expect "confirmation of the clipboard" grep -q "乱数表をクリップボードに書きこみました。" \
         <<<"$(box_text "$info")"
