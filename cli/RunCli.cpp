@@ -9,9 +9,11 @@
 #include "engine/CheckRequest.h"
 #include "engine/EachClass.h"
 #include "engine/TableLayout.h"
+#include "platform/CommandLine.h"
 #include "platform/InOutError.h"
 #include "platform/Interrupts.h"
 #include "platform/ProcessPrivacy.h"
+#include "platform/Utf8Path.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -81,7 +83,7 @@ int Run(const std::vector<std::string>& args, IIndexSource& random, const TCliSt
         target = *options.OutputPath;
         TSaveOptions save = streams.FileSave;
         save.NewFileMode = options.NewFileMode;
-        StreamTableToFile(job, target, options.Force, save);
+        StreamTableToFile(job, PathFromUtf8(target), options.Force, save);
     }
     return kExitDone;
 }
@@ -114,7 +116,7 @@ int RunCli(const std::vector<std::string>& args, IIndexSource& random, const TCl
 
 int CliMain(int argc, char** argv) {
     KeepProcessPrivate();
-    const std::vector<std::string> args(argv, argv + argc);
+    const std::vector<std::string> args = ProgramArguments(argc, argv);
     TRandomSource random;
     const TLanguage language =
         LanguageOfLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));

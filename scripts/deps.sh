@@ -14,6 +14,9 @@
 #   package  the tools that build and check the Debian package
 #   chroot   debootstrap, for scripts/test-package.sh
 # A package named NAME:ARCH also adds ARCH as a dpkg architecture.
+#   windows  mingw-w64, wine and the tools to build a static libcrypto (check-windows.sh)
+#   windows-gui  what build-windows.sh and test-windows.sh add: qtbase's host tools,
+#            NSIS, zip, and Xvfb, xclip, xdotool and ImageMagick for driving the window
 set -euo pipefail
 
 # What each of the README's two commands needs. ZELBO_SKIP_ARM64=1 leaves the
@@ -21,6 +24,8 @@ set -euo pipefail
 start_needs=(build run)
 test_needs=(build run test)
 [ "${ZELBO_SKIP_ARM64:-}" = 1 ] || test_needs+=(arm64)
+# ZELBO_SKIP_WINDOWS=1 leaves the Windows library check under wine out.
+[ "${ZELBO_SKIP_WINDOWS:-}" = 1 ] || test_needs+=(windows)
 
 # packages_of NEED: the packages of one need, on standard output.
 packages_of() {
@@ -40,7 +45,11 @@ packages_of() {
                     libacl1-dev:arm64 libattr1-dev:arm64 libgtest-dev:arm64 qemu-user ;;
         package) echo dpkg-dev debhelper lintian ;;
         chroot) echo debootstrap ;;
-        *) echo "deps.sh: unknown need '$1' (build, run, test, bench, arm64, package or chroot)" >&2
+        windows) echo cmake ninja-build make perl g++-mingw-w64-x86-64-posix \
+                      gcc-mingw-w64-x86-64-posix wine wine64 dpkg-dev googletest fonts-ipafont-gothic ;;
+        windows-gui) echo qt6-base-dev qt6-base-dev-tools libgl-dev nsis zip xvfb xauth \
+                          xclip xdotool x11-utils imagemagick ;;
+        *) echo "deps.sh: unknown need '$1' (build, run, test, bench, arm64, package, chroot, windows or windows-gui)" >&2
            return 2 ;;
     esac
 }
@@ -54,6 +63,8 @@ declare -A purpose=(
     [arm64]="for the 64-bit Arm check (ZELBO_SKIP_ARM64=1 leaves it out)"
     [package]="to build the Debian package"
     [chroot]="to make a Debian chroot"
+    [windows]="for the Windows check under wine (ZELBO_SKIP_WINDOWS=1 leaves it out)"
+    [windows-gui]="to build and check the Windows program and its installer"
 )
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }

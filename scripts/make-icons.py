@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Renders the icon design resources/zelbo.xpm (32 x 32, 16 colours) into the
-scalable SVG and the hicolor PNGs under resources/icons/hicolor.
+scalable SVG and the hicolor PNGs under resources/icons/hicolor, and the
+Windows icon resources/windows/zelbo.ico.
 
 The SVG draws the same grid, a rect per run of one colour; the PNGs scale it
 (see scaled()). The results are committed, no build needs this script.
@@ -16,6 +17,8 @@ DESIGN = os.path.join(ROOT, "resources", "zelbo.xpm")
 HICOLOR = os.path.join(ROOT, "resources", "icons", "hicolor")
 APP_ID = "io.github.zelbo.Zelbo"
 SIZES = (16, 24, 32, 48, 64, 128, 256)
+WINDOWS_ICON = os.path.join(ROOT, "resources", "windows", "zelbo.ico")
+ICO_SIZES = (16, 24, 32, 48, 64, 256)
 
 
 def read_xpm(path):
@@ -90,6 +93,43 @@ def png_bytes(rows):
             chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
+def dib_bytes(rows):
+    """An icon image as Windows keeps it: a BITMAPINFOHEADER of twice the
+    height (colour rows, then the mask), 32-bit BGRA rows bottom up, then the
+    1-bit AND mask, set where the pixel is transparent, rows padded to 4 bytes."""
+    size = len(rows)
+    mask_stride = (size + 31) // 32 * 4
+    colour = b"".join(bytes((b, g, r, a)) for row in reversed(rows) for r, g, b, a in row)
+    mask = b""
+    for row in reversed(rows):
+        bits = bytearray(mask_stride)
+        for x, pixel in enumerate(row):
+            if pixel[3] == 0:
+                bits[x // 8] |= 0x80 >> (x % 8)
+        mask += bytes(bits)
+    header = struct.pack("<IiiHHIIiiII", 40, size, 2 * size, 1, 32, 0,
+                         len(colour) + len(mask), 0, 0, 0, 0)
+    return header + colour + mask
+
+
+def ico_bytes(rows):
+    """An ICO with one image per ICO_SIZES entry: DIBs up to 64 px, PNG for
+    256 px as Windows Vista and later read it."""
+    images = []
+    for size in ICO_SIZES:
+        pixels = scaled(rows, size)
+        images.append((size, png_bytes(pixels) if size >= 256 else dib_bytes(pixels)))
+    directory = struct.pack("<HHH", 0, 1, len(images))
+    offset = len(directory) + 16 * len(images)
+    entries = b""
+    for size, data in images:
+        # A width or height of 0 means 256.
+        entries += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32,
+                               len(data), offset)
+        offset += len(data)
+    return directory + entries + b"".join(data for _, data in images)
+
+
 def svg_text(rows):
     """One rect per horizontal run of one colour; transparent runs are left out."""
     height, width = len(rows), len(rows[0])
@@ -123,6 +163,7 @@ def main():
     for size in SIZES:
         write(os.path.join(HICOLOR, f"{size}x{size}", "apps", APP_ID + ".png"),
               png_bytes(scaled(rows, size)))
+    write(WINDOWS_ICON, ico_bytes(rows))
 
 
 if __name__ == "__main__":

@@ -21,3 +21,10 @@ if [ "${ZELBO_SKIP_ARM64:-}" = 1 ]; then
 else
     bash scripts/check-arm64.sh
 fi
+# The libraries, zelbo-cli and their tests once more as a Windows build
+# under wine. ZELBO_SKIP_WINDOWS=1 leaves it out.
+if [ "${ZELBO_SKIP_WINDOWS:-}" = 1 ]; then
+    echo "test.sh: the Windows check is left out (ZELBO_SKIP_WINDOWS=1)"
+else
+    bash scripts/check-windows.sh
+fi

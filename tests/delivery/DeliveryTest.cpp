@@ -8,9 +8,11 @@
 
 #include <cerrno>
 #include <cstring>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#endif
 
 namespace zelbo::test {
 namespace {
@@ -151,6 +153,10 @@ TEST_F(DeliveryTest, CancelledSaveKeepsTheOldFileAndShowsNothingMore) {
     EXPECT_EQ(Folder.Names(), std::vector<std::string>{"table.txt"});
 }
 
+#ifndef _WIN32
+// Symbolic links and device nodes of POSIX; the Windows backend's own tests
+// cover its links, devices and codes.
+// (The hard link below is POSIX too.)
 TEST_F(DeliveryTest, ProgressCountsEveryByteAndTellsAnInPlaceRewrite) {
     WriteBytes(Folder / "table.txt", kOld);
     ASSERT_EQ(::link((Folder / "table.txt").c_str(), (Folder / "other.txt").c_str()), 0);
@@ -182,6 +188,7 @@ TEST_F(DeliveryTest, DanglingLinkCreatesItsTargetWithoutAsking) {
     EXPECT_TRUE(S_ISLNK(status.st_mode));
     EXPECT_EQ(Messages.Shown, std::vector<TShownMessage>{kSaved});
 }
+#endif
 
 struct TFailureCase {
     const char* Name;
@@ -204,42 +211,47 @@ TEST_P(SaveTableFailure, ThrowsTheMappedTextAndShowsNoSuccess) {
 
     const EInOutError error = CaughtInOutError([&] { SaveTableToFile(kTable, Ports); });
 
+#ifndef _WIN32
     EXPECT_EQ(error.NativeCode(), c.ErrorNumber);
+#endif
     EXPECT_STREQ(error.what(), c.Text);
     EXPECT_TRUE(Messages.Shown.empty());
     EXPECT_EQ(Folder.Names(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SaveTableFailure,
-    testing::Values(
-        TFailureCase{"FolderWithTheChosenName",
-                     [](const TTestFolder& folder) {
-                         std::filesystem::create_directory(folder / "table.txt");
-                         return folder / "table.txt";
-                     },
-                     EISDIR, "ﾌｧｲﾙへのｱｸｾｽが拒否されました"},
-        TFailureCase{"FolderOnThePathMissing",
-                     [](const TTestFolder& folder) { return folder / "missing/table.txt"; }, ENOENT,
-                     "不正なﾌｧｲﾙ名です"},
-        TFailureCase{"FileOnThePath",
-                     [](const TTestFolder& folder) {
-                         WriteBytes(folder / "plain", "x");
-                         return folder / "plain/table.txt";
-                     },
-                     ENOTDIR, "不正なﾌｧｲﾙ名です"},
-        TFailureCase{"NameTooLong",
-                     [](const TTestFolder& folder) { return folder / std::string(300, 'n'); },
-                     ENAMETOOLONG, "不正なﾌｧｲﾙ名です"},
-        TFailureCase{"LinkLoop",
-                     [](const TTestFolder& folder) {
-                         EXPECT_EQ(::symlink("b", (folder / "a").c_str()), 0);
-                         EXPECT_EQ(::symlink("a", (folder / "b").c_str()), 0);
-                         return folder / "a";
-                     },
-                     ELOOP, "不正なﾌｧｲﾙ名です"}),
-    [](const auto& info) { return info.param.Name; });
+const TFailureCase kFailureCases[] = {
+    TFailureCase{"FolderWithTheChosenName",
+                 [](const TTestFolder& folder) {
+                     std::filesystem::create_directory(folder / "table.txt");
+                     return folder / "table.txt";
+                 },
+                 EISDIR, "ﾌｧｲﾙへのｱｸｾｽが拒否されました"},
+    TFailureCase{"FolderOnThePathMissing",
+                 [](const TTestFolder& folder) { return folder / "missing/table.txt"; }, ENOENT,
+                 "不正なﾌｧｲﾙ名です"},
+    TFailureCase{"FileOnThePath",
+                 [](const TTestFolder& folder) {
+                     WriteBytes(folder / "plain", "x");
+                     return folder / "plain/table.txt";
+                 },
+                 ENOTDIR, "不正なﾌｧｲﾙ名です"},
+    TFailureCase{"NameTooLong",
+                 [](const TTestFolder& folder) { return folder / std::string(300, 'n'); },
+                 ENAMETOOLONG, "不正なﾌｧｲﾙ名です"},
+#ifndef _WIN32
+    TFailureCase{"LinkLoop",
+                 [](const TTestFolder& folder) {
+                     EXPECT_EQ(::symlink("b", (folder / "a").c_str()), 0);
+                     EXPECT_EQ(::symlink("a", (folder / "b").c_str()), 0);
+                     return folder / "a";
+                 },
+                 ELOOP, "不正なﾌｧｲﾙ名です"},
+#endif
+};
+INSTANTIATE_TEST_SUITE_P(Cases, SaveTableFailure, testing::ValuesIn(kFailureCases),
+                         [](const auto& info) { return info.param.Name; });
 
+#ifndef _WIN32
 TEST_F(DeliveryTest, FullDiskFailsAfterTheQuestionAndKeepsTheDevice) {
     const std::string path = Folder / "full";
     if (::mknod(path.c_str(), S_IFCHR | 0666, ::makedev(1, 7)) != 0) {
@@ -260,6 +272,7 @@ TEST_F(DeliveryTest, FullDiskFailsAfterTheQuestionAndKeepsTheDevice) {
     EXPECT_TRUE(S_ISCHR(status.st_mode));
     EXPECT_EQ(Folder.Names(), std::vector<std::string>{"full"});
 }
+#endif
 
 TEST_F(DeliveryTest, ClipboardTakesTheTextUnchangedAndConfirms) {
     CopyTableToClipboard(TTableText(kTable), Ports);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -19,10 +20,17 @@ namespace zelbo::test {
 class TTestFolder {
   public:
     TTestFolder() {
-        std::string pattern = testing::TempDir() + "zelbo-delivery-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        Path_ = pattern;
+        std::random_device device;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            Path_ = std::filesystem::path(testing::TempDir()) /
+                    ("zelbo-delivery-" + std::to_string(device()));
+            // Only the user may enter, as mkdtemp makes it.
+            if (std::filesystem::create_directory(Path_)) {
+                std::filesystem::permissions(Path_, std::filesystem::perms::owner_all);
+                return;
+            }
+        }
+        throw std::runtime_error("no test folder");
     }
     ~TTestFolder() { std::filesystem::remove_all(Path_); }
     TTestFolder(const TTestFolder&) = delete;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <new>
 #include <random>
 #include <stdexcept>
@@ -139,6 +140,29 @@ TEST(MakeTableTest, OneThreadAndManyMakeTheSameBytesUnderAFixedSeed) {
             ASSERT_EQ(MakeTable(request, kLetters, random, threads).View(), alone.View())
                 << threads << " threads";
     }
+}
+
+// FNV-1a, 64 bits: a fingerprint of a table too long to write out here.
+std::uint64_t Fingerprint(std::string_view bytes) {
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const char c : bytes)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+    return hash;
+}
+
+// Known answers under one fixed seed. Every build runs this, so Linux and
+// Windows (under wine), x86-64 and Arm, must all make these very bytes: the
+// keystream, the uniform map and the chunk split are the same code on each.
+TEST(MakeTableTest, FixedSeedMakesTheSameBytesOnEverySystem) {
+    TRandomSource::TSeed seed;
+    for (std::size_t i = 0; i < seed.size(); ++i)
+        seed[i] = static_cast<std::uint8_t>(i * 7 + 1);
+    TRandomSource random = TRandomSource::WithFixedSeedForTesting(seed);
+    EXPECT_EQ(MakeTable(RequestFor(12, 3, 4, 0, 2), kLetters, random, 1).View(),
+              "KYDk JQjd WjQk\r\ngplD nWvU QJlu\r\n\r\ndJTu Ukgk eCGi");
+    const TTableText large = MakeTable(RequestFor(7, 300000, 2, 3, 3), kLetters, random);
+    EXPECT_EQ(large.View().size(), 4399996u);
+    EXPECT_EQ(Fingerprint(large.View()), 18348933720462457554ULL);
 }
 
 TEST(MakeTableTest, ScriptedSourceIsDrawnInTableOrderOverManyChunks) {

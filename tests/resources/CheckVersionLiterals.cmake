@@ -7,7 +7,7 @@ set(needles "${FILE_VERSION}" "${PRODUCT_VERSION}" "version ${SHORT_VERSION}"
 set(failures "")
 foreach(file IN LISTS files)
   if(file MATCHES "^(\\.git/|build[^/]*/|debian/\\.debhelper/|debian/zelbo/|obj-)"
-     OR file MATCHES "\\.(png|jpg|xpm)$"
+     OR file MATCHES "\\.(png|jpg|xpm|ico)$"
      OR file STREQUAL "CMakeLists.txt" OR file STREQUAL "debian/changelog")
     continue()
   endif()

@@ -38,8 +38,10 @@
 #include <memory>
 #include <new>
 #include <sstream>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#endif
 
 using namespace zelbo;
 using namespace zelbo::test;
@@ -128,12 +130,18 @@ void RecordNextErrorBox(TSeenErrorBox& seen) {
 }
 
 // A character device that is always full, of our own where we may make one.
+// Windows has none; its backend's tests make the disk full instead.
 QString FullDevice(const QTemporaryDir& folder) {
+#ifndef _WIN32
     const QString own = folder.filePath(QStringLiteral("full"));
     if (::mknod(QFile::encodeName(own).constData(), S_IFCHR | 0666, ::makedev(1, 7)) == 0) {
         return own;
     }
     return QStringLiteral("/dev/full");
+#else
+    Q_UNUSED(folder);
+    return {};
+#endif
 }
 
 } // namespace
@@ -668,8 +676,10 @@ class TestMainForm : public QObject {
         QTest::addColumn<TMakeFailure>("failure");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<bool>("made");
+#ifndef _WIN32
         QTest::newRow("disk full")
             << TMakeFailure::DiskFull << QStringLiteral("I/O ｴﾗｰ (112)") << true;
+#endif
         QTest::newRow("clipboard refused") << TMakeFailure::ClipboardRefused
                                            << QStringLiteral("クリップボードを開けません.") << true;
         QTest::newRow("view limit")

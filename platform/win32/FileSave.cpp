@@ -1,0 +1,444 @@
+#include "platform/FileSave.h"
+
+#include "platform/win32/Handle.h"
+#include "platform/win32/SaveCalls.h"
+#include "platform/win32/WinError.h"
+
+#include <windows.h>
+
+#include <aclapi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace zelbo {
+
+namespace {
+
+constexpr int kMaxTempAttempts = 100;
+constexpr DWORD kMaxWrite = DWORD{1} << 30;
+
+const TSaveCalls kRealCalls{};
+
+[[noreturn]] void ThrowCode(DWORD code) {
+    throw InOutErrorOf(static_cast<int>(code));
+}
+
+[[noreturn]] void ThrowLast() {
+    throw LastInOutError();
+}
+
+std::wstring TempName() {
+    std::random_device device;
+    const std::uint64_t value = (std::uint64_t{device()} << 32) | device();
+    wchar_t name[32];
+    std::swprintf(name, 32, L".zelbo-%012llx.tmp",
+                  static_cast<unsigned long long>(value & 0xffffffffffffULL));
+    return name;
+}
+
+std::wstring FullPath(const std::wstring& path) {
+    const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (size == 0)
+        ThrowLast();
+    std::wstring full(size, L'\0');
+    const DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+    if (length == 0 || length >= size)
+        ThrowLast();
+    full.resize(length);
+    return full;
+}
+
+// The path of an open file, links and junctions resolved.
+std::wstring FinalPath(HANDLE file) {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetFinalPathNameByHandleW(file, path.data(),
+                                                       static_cast<DWORD>(path.size()),
+                                                       FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (length == 0)
+            ThrowLast();
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.resize(length + 1);
+    }
+}
+
+std::wstring FolderOf(const std::wstring& path) {
+    const auto slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? std::wstring(L".") : path.substr(0, slash + 1);
+}
+
+// Named pipes, consoles, NUL and the other devices: "\\.\NAME", as
+// GetFullPathNameW also writes the old device names (NUL, CON, COM1).
+bool IsDevicePath(const std::wstring& full) {
+    return full.starts_with(L"\\\\.\\") && !full.starts_with(L"\\\\.\\UNC\\");
+}
+
+struct TTarget {
+    // The file that gets the table, at the end of any links.
+    std::wstring Path;
+    bool Exists = false;
+    TSaveMethod Method = TSaveMethod::Replace;
+    // Bytes the file takes now, which saving it in place gives back.
+    std::uint64_t Size = 0;
+    // What the replacement takes over from the old file.
+    DWORD Attributes = 0;
+    FILETIME Created{};
+};
+
+// NTFS and FAT hold names of at most 255 UTF-16 units; a longer one is a bad
+// name, not a missing file.
+void RequireShortComponents(const std::wstring& path) {
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const auto end = std::min(path.find_first_of(L"\\/", start), path.size());
+        if (end - start > 255)
+            ThrowCode(ERROR_FILENAME_EXCED_RANGE);
+        start = end + 1;
+    }
+}
+
+TTarget FindTarget(const std::wstring& path) {
+    TTarget target;
+    target.Path = FullPath(path);
+    if (IsDevicePath(target.Path)) {
+        target.Exists = true;
+        target.Method = TSaveMethod::Stream;
+        return target;
+    }
+    RequireShortComponents(target.Path);
+    // Only the file's attributes: no access others' share modes could refuse.
+    const THandle file(CreateFileW(target.Path.c_str(), FILE_READ_ATTRIBUTES,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!file.IsOpen()) {
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND)
+            ThrowCode(error);
+        return target;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(file.Get(), &info))
+        ThrowLast();
+    // A folder of that name is no file; creating one there is refused.
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        ThrowCode(ERROR_ACCESS_DENIED);
+    // Windows refuses to write a read-only file, whoever asks.
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
+        ThrowCode(ERROR_ACCESS_DENIED);
+    target.Exists = true;
+    target.Attributes = info.dwFileAttributes;
+    target.Created = info.ftCreationTime;
+    target.Path = FinalPath(file.Get());
+    target.Size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+    // Replacing one name of a file with other hard links would part it from them.
+    if (info.nNumberOfLinks > 1)
+        target.Method = TSaveMethod::InPlace;
+    return target;
+}
+
+// The old file, held while the table is written: others may read it, not
+// write it. Refused for a read-only file (access denied) and for one another
+// program holds (sharing violation, 32).
+HANDLE OpenOld(const std::wstring& path, DWORD extraAccess) {
+    return CreateFileW(path.c_str(), GENERIC_WRITE | extraAccess, FILE_SHARE_READ, nullptr,
+                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// Refuses a save the volume has no room for before anything is written.
+// reclaimable counts the bytes the old file gives back when truncated.
+void RequireSpace(const std::wstring& folder, std::uint64_t needed, std::uint64_t reclaimable) {
+    ULARGE_INTEGER free{};
+    // Unknown room: the writes will tell.
+    if (!GetDiskFreeSpaceExW(folder.c_str(), &free, nullptr, nullptr))
+        return;
+    if (free.QuadPart + reclaimable < needed)
+        ThrowCode(ERROR_DISK_FULL);
+}
+
+// The access list of the old file, for a new file that nobody the old one
+// excluded may open, from the moment it exists.
+class TKeptAccess {
+  public:
+    // False when the old file's access list cannot be read.
+    bool Read(HANDLE old) {
+        PACL dacl = nullptr;
+        if (GetSecurityInfo(old, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                            &dacl, nullptr, &source_) != ERROR_SUCCESS)
+            return false;
+        SECURITY_DESCRIPTOR_CONTROL control = 0;
+        DWORD revision = 0;
+        GetSecurityDescriptorControl(source_, &control, &revision);
+        if (!InitializeSecurityDescriptor(&descriptor_, SECURITY_DESCRIPTOR_REVISION) ||
+            !SetSecurityDescriptorDacl(&descriptor_, (control & SE_DACL_PRESENT) != 0, dacl,
+                                       FALSE))
+            return false;
+        // An access list that inherits nothing from its folder stays so.
+        SetSecurityDescriptorControl(&descriptor_, SE_DACL_PROTECTED,
+                                     control & SE_DACL_PROTECTED);
+        attributes_.nLength = sizeof attributes_;
+        attributes_.lpSecurityDescriptor = &descriptor_;
+        attributes_.bInheritHandle = FALSE;
+        return true;
+    }
+    ~TKeptAccess() {
+        if (source_)
+            LocalFree(source_);
+    }
+    SECURITY_ATTRIBUTES* Attributes() { return &attributes_; }
+
+  private:
+    PSECURITY_DESCRIPTOR source_ = nullptr;
+    SECURITY_DESCRIPTOR descriptor_{};
+    SECURITY_ATTRIBUTES attributes_{};
+};
+
+void SetDeleteOnClose(HANDLE file, bool remove) {
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = remove ? TRUE : FALSE;
+    SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition);
+}
+
+} // namespace
+
+class TFileSave::TState {
+  public:
+    TState(const std::wstring& path, std::uint64_t totalSize, const TSaveOptions& options)
+        : Target_(FindTarget(path)), Options_(options),
+          Calls_(options.Calls ? *options.Calls : kRealCalls) {
+        switch (Target_.Method) {
+        case TSaveMethod::Stream:
+            OpenStream();
+            break;
+        case TSaveMethod::InPlace:
+            OpenInPlace(totalSize);
+            break;
+        case TSaveMethod::Replace:
+            OpenTemporary(totalSize);
+            break;
+        }
+    }
+
+    ~TState() {
+        // Closing the temporary file deletes it; the name goes too, should
+        // the system not have honoured that.
+        File_.Reset();
+        if (!TempPath_.empty())
+            DeleteFileW(TempPath_.c_str());
+    }
+
+    TSaveMethod Method() const { return Target_.Method; }
+
+    void Write(std::string_view bytes) {
+        while (!bytes.empty()) {
+            const DWORD part = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), kMaxWrite));
+            const DWORD written = Target_.Method == TSaveMethod::Stream ? WriteStream(bytes.data(), part)
+                                                                       : WriteFileOnce(bytes.data(), part);
+            bytes.remove_prefix(written);
+        }
+    }
+
+    void Commit() {
+        if (Target_.Method == TSaveMethod::Replace) {
+            CommitReplace();
+            return;
+        }
+        if (Target_.Method == TSaveMethod::InPlace && !Calls_.Flush(File_.Get()))
+            ThrowLast();
+        if (!File_.Close())
+            ThrowLast();
+    }
+
+  private:
+    void OpenStream() {
+        File_.Reset(CreateFileW(Target_.Path.c_str(), GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_OVERLAPPED, nullptr));
+        if (!File_.IsOpen())
+            ThrowLast();
+        Event_.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+        if (!Event_.IsOpen())
+            ThrowLast();
+    }
+
+    void OpenInPlace(std::uint64_t totalSize) {
+        File_.Reset(OpenOld(Target_.Path, 0));
+        if (!File_.IsOpen())
+            ThrowLast();
+        RequireSpace(FolderOf(Target_.Path), totalSize, Target_.Size);
+        if (!SetFilePointerEx(File_.Get(), LARGE_INTEGER{}, nullptr, FILE_BEGIN) ||
+            !SetEndOfFile(File_.Get()))
+            ThrowLast();
+    }
+
+    void OpenTemporary(std::uint64_t totalSize) {
+        const std::wstring folder = FolderOf(Target_.Path);
+        TKeptAccess access;
+        if (Target_.Exists) {
+            Old_.Reset(OpenOld(Target_.Path, READ_CONTROL));
+            if (!Old_.IsOpen()) {
+                const DWORD error = GetLastError();
+                // Allowed to write the file but not to read its access list:
+                // no new file could be given it, so the file itself is written.
+                if (error == ERROR_ACCESS_DENIED && ReopenInPlace(totalSize))
+                    return;
+                ThrowCode(error);
+            }
+            if (!access.Read(Old_.Get())) {
+                Old_.Reset();
+                Target_.Method = TSaveMethod::InPlace;
+                OpenInPlace(totalSize);
+                return;
+            }
+        }
+        RequireSpace(folder, totalSize, 0);
+        for (int attempt = 1;; ++attempt) {
+            std::wstring temp = folder + TempName();
+            // Nobody shares the file while it is written; a new file gets what
+            // a new file of the user gets in that folder.
+            File_.Reset(CreateFileW(temp.c_str(), GENERIC_WRITE | DELETE, 0,
+                                    Target_.Exists ? access.Attributes() : nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+            if (File_.IsOpen()) {
+                TempPath_ = std::move(temp);
+                break;
+            }
+            const DWORD error = GetLastError();
+            if (error == ERROR_ACCESS_DENIED && Target_.Exists) {
+                // A folder the user may not write: the old file in place.
+                Old_.Reset();
+                Target_.Method = TSaveMethod::InPlace;
+                OpenInPlace(totalSize);
+                return;
+            }
+            if ((error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) ||
+                attempt == kMaxTempAttempts)
+                ThrowCode(error);
+        }
+        // Should the process end before Commit, the system removes the file.
+        SetDeleteOnClose(File_.Get(), true);
+    }
+
+    bool ReopenInPlace(std::uint64_t totalSize) {
+        const THandle probe(OpenOld(Target_.Path, 0));
+        if (!probe.IsOpen())
+            return false;
+        Target_.Method = TSaveMethod::InPlace;
+        OpenInPlace(totalSize);
+        return true;
+    }
+
+    DWORD WriteFileOnce(const char* data, DWORD size) {
+        DWORD written = 0;
+        if (!Calls_.Write(File_.Get(), data, size, &written, nullptr))
+            ThrowLast();
+        return written;
+    }
+
+    // A pipe's reader that takes nothing for the stall limit ends the save.
+    DWORD WriteStream(const char* data, DWORD size) {
+        OVERLAPPED overlapped{};
+        overlapped.hEvent = Event_.Get();
+        ResetEvent(Event_.Get());
+        DWORD written = 0;
+        if (Calls_.Write(File_.Get(), data, size, &written, &overlapped))
+            return written;
+        if (GetLastError() != ERROR_IO_PENDING)
+            ThrowLast();
+        const DWORD limit = static_cast<DWORD>(
+            std::clamp<std::int64_t>(Options_.StallLimit.count(), 0, INFINITE - 1));
+        if (WaitForSingleObject(Event_.Get(), limit) == WAIT_TIMEOUT) {
+            CancelIoEx(File_.Get(), &overlapped);
+            GetOverlappedResult(File_.Get(), &overlapped, &written, TRUE);
+            throw EInOutError(TErrorKind::Stalled, ERROR_TIMEOUT);
+        }
+        if (!GetOverlappedResult(File_.Get(), &overlapped, &written, TRUE))
+            ThrowLast();
+        return written;
+    }
+
+    // ReplaceFileW keeps the old file's attributes and creation time on
+    // Windows; set on the replacement too, they survive any implementation.
+    void KeepAttributes() {
+        FILE_BASIC_INFO basic{};
+        basic.CreationTime.LowPart = Target_.Created.dwLowDateTime;
+        basic.CreationTime.HighPart = static_cast<LONG>(Target_.Created.dwHighDateTime);
+        basic.FileAttributes = Target_.Attributes ? Target_.Attributes : FILE_ATTRIBUTE_NORMAL;
+        SetFileInformationByHandle(File_.Get(), FileBasicInfo, &basic, sizeof basic);
+    }
+
+    void CommitReplace() {
+        if (Target_.Exists)
+            KeepAttributes();
+        if (!Calls_.Flush(File_.Get()))
+            ThrowLast();
+        SetDeleteOnClose(File_.Get(), false);
+        if (!File_.Close())
+            ThrowLast();
+        // Holding the old file would stop it being replaced.
+        Old_.Reset();
+        const BOOL done =
+            Target_.Exists
+                // Keeps the old file's attributes, access list and creation time.
+                ? ReplaceFileW(Target_.Path.c_str(), TempPath_.c_str(), nullptr,
+                               REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
+                : MoveFileExW(TempPath_.c_str(), Target_.Path.c_str(), MOVEFILE_WRITE_THROUGH);
+        if (!done)
+            ThrowLast();
+        TempPath_.clear();
+    }
+
+    TTarget Target_;
+    TSaveOptions Options_;
+    const TSaveCalls& Calls_;
+    THandle Old_;
+    THandle File_;
+    THandle Event_{nullptr};
+    // The temporary file while it exists.
+    std::wstring TempPath_;
+};
+
+TFileSave::TFileSave(const std::filesystem::path& path, std::uint64_t totalSize,
+                     const TSaveOptions& options)
+    : state_(std::make_unique<TState>(path.native(), totalSize, options)) {}
+
+TFileSave::~TFileSave() = default;
+
+TSaveMethod TFileSave::Method() const {
+    return state_->Method();
+}
+
+void TFileSave::Write(std::string_view bytes) {
+    state_->Write(bytes);
+}
+
+void TFileSave::Commit() {
+    state_->Commit();
+}
+
+void WriteFileContent(const std::filesystem::path& path, std::string_view content,
+                      const TSaveOptions& options) {
+    TFileSave save(path, content.size(), options);
+    save.Write(content);
+    save.Commit();
+}
+
+TSaveTargetKind FindSaveTargetKind(const std::filesystem::path& path) {
+    const TTarget target = FindTarget(path.native());
+    if (!target.Exists)
+        return TSaveTargetKind::New;
+    if (target.Method == TSaveMethod::Stream)
+        return TSaveTargetKind::Stream;
+    const THandle file(OpenOld(target.Path, 0));
+    if (!file.IsOpen())
+        ThrowLast();
+    return TSaveTargetKind::File;
+}
+
+} // namespace zelbo

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Cross-builds zelbo.exe and zelbo-cli.exe for 64-bit Windows with every
+# test, runs the tests under wine and writes into build-windows/:
+#   zelbo-<version>-windows-x64.zip   zelbo.exe, zelbo-cli.exe, ReadMe.txt, LICENSE
+#   zelbo-<version>-windows-x64-setup.exe   a per-user installer
+# Installs what it needs from Debian (root or sudo); static libcrypto and
+# qtbase come from Debian's source packages, built once into a cache
+# (scripts/windows-deps.sh). Then scripts/test-windows.sh checks the
+# installer and the program from outside.
+# Usage: build-windows.sh [--no-tests]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+repo="$(pwd)"
+build=build-windows
+run_tests=1
+case "${1:-}" in
+    "") ;;
+    --no-tests) run_tests=0 ;;
+    *) echo "build-windows.sh: unknown option '$1' (--no-tests)" >&2; exit 2 ;;
+esac
+
+bash scripts/deps.sh windows windows-gui
+bash scripts/windows-deps.sh openssl qt
+cache="$(bash scripts/windows-deps.sh prefix)"
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake \
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON \
+    "-DCMAKE_PREFIX_PATH=$cache/openssl;$cache/qt" -DOPENSSL_ROOT_DIR="$cache/openssl" \
+    -DOPENSSL_USE_STATIC_LIBS=ON -DQT_HOST_PATH=/usr \
+    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+cmake --build "$build" -j"${ZELBO_JOBS:-$(nproc)}"
+
+if [ "$run_tests" -eq 1 ]; then
+    source scripts/wine-env.sh
+    wine_prefix_start "$(wine_prefix_folder tests)"
+    trap wine_prefix_stop EXIT
+    (cd "$build" && ctest --output-on-failure --timeout 600 -j"${ZELBO_JOBS:-$(nproc)}")
+    wine_prefix_stop
+    trap - EXIT
+fi
+
+bash scripts/package-windows.sh "$build"

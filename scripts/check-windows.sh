@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Cross-builds the engine, platform and delivery libraries and zelbo-cli with their
+# GoogleTest tests for 64-bit Windows and runs the tests under wine, so code
+# that holds only on Linux shows up. Needs no Qt: mingw-w64, wine and a static
+# libcrypto (built once into the cache by scripts/windows-deps.sh). Installs
+# what it needs from Debian (root or sudo).
+# Usage: check-windows.sh [build dir]   (default build-windows-libs)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="${1:-build-windows-libs}"
+bash scripts/deps.sh windows
+bash scripts/windows-deps.sh openssl
+cache="$(bash scripts/windows-deps.sh prefix)"
+cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELBO_LIBRARIES_ONLY=ON -DBUILD_TESTING=ON \
+    -DCMAKE_PREFIX_PATH="$cache/openssl" -DOPENSSL_ROOT_DIR="$cache/openssl" \
+    -DOPENSSL_USE_STATIC_LIBS=ON
+cmake --build "$build" -j"${ZELBO_JOBS:-$(nproc)}"
+source scripts/wine-env.sh
+wine_prefix_start "$(wine_prefix_folder tests)"
+trap wine_prefix_stop EXIT
+# The reruns as an ordinary user need setpriv on a Linux program; wine's
+# programs run as whoever starts wine.
+(cd "$build" && ctest --output-on-failure --timeout 600 -j"${ZELBO_JOBS:-$(nproc)}" -E '/unprivileged$')

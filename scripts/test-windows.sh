@@ -1,0 +1,239 @@
+#!/usr/bin/env bash
+# Checks the Windows build from outside, as a user meets it, under wine and
+# Xvfb: the installer installs (Start-menu entry, uninstall entry); zelbo.exe
+# starts without an error box beside its ReadMe.txt and with
+# "ﾌｧｲﾙが見つかりません." without it; a 5 x 3 table with blanks every 2 made to
+# the clipboard reads back from the X side (as 23 bytes: wine's bridge turns
+# its CR LF into LF); a save
+# through the dialog writes the file, the overwrite question comes for an
+# existing one, and a file another program holds gives "I/O ｴﾗｰ (32)"; the
+# uninstaller removes everything. Screenshots go to <build>/check/.
+# Run scripts/build-windows.sh first.
+# Usage: test-windows.sh [build dir]   (default build-windows)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+repo="$(pwd)"
+build="$repo/${1:-build-windows}"
+bash scripts/deps.sh windows windows-gui
+setup="$(ls "$build"/zelbo-*-windows-x64-setup.exe 2>/dev/null | head -n 1)"
+holder="$build/tests/zelbo_hold_file.exe"
+[ -f "$setup" ] && [ -f "$holder" ] || {
+    echo "test-windows.sh: no installer in $build; run scripts/build-windows.sh first" >&2
+    exit 2
+}
+check="$build/check"
+rm -rf "$check"
+mkdir -p "$check"
+
+passed=0
+failed=0
+pass() { passed=$((passed + 1)); echo "ok: $*"; }
+fail() { failed=$((failed + 1)); echo "FAILED: $*"; }
+expect() { # expect DESCRIPTION COMMAND...
+    local what="$1"
+    shift
+    if "$@"; then pass "$what"; else fail "$what"; fi
+}
+
+# An X server of its own on a free display.
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$check/display" >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 50); do [ -s "$check/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$check/display")"
+source scripts/wine-env.sh
+cleanup() {
+    wine_prefix_stop
+    kill "$xvfb" 2>/dev/null || true
+}
+trap cleanup EXIT
+# A fresh prefix, so the installer meets a system it has never seen.
+rm -rf "$(wine_prefix_folder check)"
+wine_prefix_start "$(wine_prefix_folder check)"
+
+user_dir="$WINEPREFIX/drive_c/users/$(id -un)"
+install_dir="$user_dir/AppData/Local/Programs/zelbo"
+shortcut="$user_dir/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/乱数表作成.lnk"
+uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\io.github.zelbo.Zelbo'
+
+# The X windows of that exact title.
+windows_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true; }
+# Waits up to 30 s for a window of that title; prints its id.
+wait_window() {
+    local id
+    for _ in $(seq 150); do
+        id="$(windows_named "$1" | head -n 1)"
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.2
+    done
+    return 1
+}
+wait_gone() {
+    for _ in $(seq 150); do
+        [ -z "$(windows_named "$1")" ] && return 0
+        sleep 0.2
+    done
+    return 1
+}
+keys() { xdotool key --delay 60 "$@"; sleep 0.3; }
+# Gives window $1 the keyboard; without a window manager wine follows X's focus.
+focus() { xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; sleep 0.3; }
+clipboard() { xclip -selection clipboard -o -t "${1:-UTF8_STRING}" 2>/dev/null || true; }
+# The text of the message box $1, as Qt copies it on Ctrl+C.
+box_text() { focus "$1"; keys ctrl+c; clipboard; }
+screenshot() { import -window root "$check/$1.png"; }
+
+# 1. The installer installs.
+wine "$setup" /S
+expect "installer puts the programs, ReadMe.txt and LICENSE in place" \
+    test -f "$install_dir/zelbo.exe" -a -f "$install_dir/zelbo-cli.exe" \
+    -a -f "$install_dir/ReadMe.txt" -a -f "$install_dir/LICENSE" -a -f "$install_dir/uninstall.exe"
+expect "Start-menu entry 乱数表作成" test -f "$shortcut"
+expect "uninstall entry" wine reg query "$uninstall_key" /v UninstallString >/dev/null 2>&1
+
+# 2. Without ReadMe.txt beside it, one error box before the main window.
+mkdir -p "$check/bare"
+cp "$install_dir/zelbo.exe" "$check/bare/"
+wine "$check/bare/zelbo.exe" >/dev/null 2>&1 &
+bare=$!
+if box="$(wait_window 乱数表作成)"; then
+    sleep 1
+    screenshot no-readme
+    text="$(box_text "$box")"
+    expect "missing ReadMe.txt: \"ﾌｧｲﾙが見つかりません.\"" grep -q "ﾌｧｲﾙが見つかりません\\." <<<"$text"
+    keys Return
+    if first="$(wait_window 乱数表作成)"; then
+        pass "the main window follows the error box"
+        focus "$first"
+        keys alt+f x
+    else
+        fail "the main window follows the error box"
+    fi
+else
+    fail "zelbo.exe without ReadMe.txt shows no window"
+fi
+for _ in $(seq 50); do kill -0 "$bare" 2>/dev/null || break; sleep 0.2; done
+kill "$bare" 2>/dev/null || true
+
+# 3. Beside ReadMe.txt: the main window and no error box.
+wine "$install_dir/zelbo.exe" >/dev/null 2>&1 &
+app=$!
+main="$(wait_window 乱数表作成)" || { fail "zelbo.exe shows no window"; exit 1; }
+sleep 2
+screenshot main-window
+expect "one window at start, no error box" test "$(windows_named 乱数表作成 | wc -l)" -eq 1
+focus "$main"
+
+# 4. 5 x 3 with blanks every 2, to the clipboard. The focus starts on the
+# digits switch; Tab walks the window's tab order.
+for _ in $(seq 30); do keys Tab; done        # to the blank switch
+keys space Tab ctrl+a 3 Tab ctrl+a 2         # blanks on, 3 rows, every 2
+keys Tab Tab Tab Down                        # the destination: clipboard
+keys Tab Tab Tab ctrl+a 5 shift+Tab shift+Tab  # 5 columns, back to Make
+screenshot request
+keys space
+if info="$(wait_window 情報)"; then
+    clipboard UTF8_STRING >"$check/clipboard.txt"
+    bytes="$(wc -c <"$check/clipboard.txt")"
+    # Wine's bridge to the X clipboard turns CR LF into LF on the way out, so
+    # the 25 bytes of the Windows clipboard reach the X side as 23.
+    expect "clipboard holds the table's 25 bytes, 23 after wine's CR LF to LF (got $bytes)" \
+        test "$bytes" -eq 23 -o "$bytes" -eq 25
+    expect "clipboard: three lines of 5 digits, a blank every 2" \
+        grep -qzP '^\d\d \d\d \d\r?\n\d\d \d\d \d\r?\n\d\d \d\d \d$' "$check/clipboard.txt"
+    screenshot clipboard-made
+    expect "confirmation of the clipboard" grep -q "乱数表をクリップボードに書きこみました。" \
+        <<<"$(box_text "$info")"
+    keys Return
+    wait_gone 情報 || true
+else
+    fail "no confirmation after Make to the clipboard"
+fi
+
+# 5. The same table to a file through the save dialog.
+# ASCII: xdotool cannot type kanji into wine's dialog (the backend's tests cover Japanese names).
+table_unix="$check/table.txt"
+table_windows="$(winepath -w "$table_unix")"
+focus "$main"
+keys shift+Tab Up Tab                        # the destination: text file; Make
+save_through_dialog() {
+    keys space
+    sleep 3
+    screenshot save-dialog
+    xdotool type --delay 40 "$table_windows"
+    keys Return
+}
+save_through_dialog
+if info="$(wait_window 情報)"; then
+    expect "saved file holds 25 bytes" test "$(wc -c <"$table_unix" 2>/dev/null || echo 0)" -eq 25
+    expect "confirmation of the save" grep -q "乱数表をテキストファイルに保存しました。" <<<"$(box_text "$info")"
+    keys Return
+    wait_gone 情報 || true
+else
+    fail "no confirmation after a save through the dialog"
+fi
+
+# 6. Again: the dialog offers the same path, the overwrite question comes.
+cp "$table_unix" "$check/first.txt"
+focus "$main"
+keys space
+sleep 3
+keys Return
+if question="$(wait_window 確認)"; then
+    screenshot overwrite-question
+    expect "overwrite question" grep -q "上書きしていいですか？" <<<"$(box_text "$question")"
+    keys Return
+    if info="$(wait_window 情報)"; then
+        focus "$info"
+        keys Return
+    fi
+    expect "overwritten file holds a new table of 25 bytes" \
+        test "$(wc -c <"$table_unix")" -eq 25 -a "$(cat "$table_unix")" != "$(cat "$check/first.txt")"
+else
+    fail "no overwrite question for an existing file"
+fi
+
+# 7. A file another program holds.
+cp "$table_unix" "$check/before-held.txt"
+wine "$holder" "$table_windows" 120 >"$check/holder.out" 2>&1 &
+held=$!
+for _ in $(seq 100); do grep -q held "$check/holder.out" && break; sleep 0.2; done
+focus "$main"
+keys space
+sleep 3
+keys Return
+if question="$(wait_window 確認)"; then
+    focus "$question"
+    keys Return
+fi
+if error="$(wait_window 乱数表作成 | grep -v "^$main\$" || true)" && [ -n "$error" ]; then
+    :
+fi
+sleep 2
+error="$(windows_named 乱数表作成 | grep -v "^$main\$" | head -n 1)"
+if [ -n "$error" ]; then
+    screenshot held-file
+    expect "held file: \"I/O ｴﾗｰ (32)\"" grep -q "I/O ｴﾗｰ (32)" <<<"$(box_text "$error")"
+    keys Return
+else
+    fail "no error box for a file another program holds"
+fi
+expect "held file unchanged" cmp -s "$table_unix" "$check/before-held.txt"
+kill "$held" 2>/dev/null || true
+
+# Alt+F, X ends the program.
+focus "$main"
+keys alt+f x
+for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.2; done
+expect "Alt+F, X ends the program" test -z "$(windows_named 乱数表作成)"
+
+# 8. The uninstaller removes everything (it runs on from a copy of itself).
+wine "$install_dir/uninstall.exe" /S
+for _ in $(seq 150); do [ -e "$install_dir" ] || break; sleep 0.2; done
+expect "uninstaller removes the folder" test ! -e "$install_dir"
+expect "uninstaller removes the Start-menu entry" test ! -e "$shortcut"
+expect "uninstaller removes the uninstall entry" \
+    bash -c "! wine reg query '$uninstall_key' >/dev/null 2>&1"
+
+echo "screenshots: $check/*.png"
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]

@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# Builds the static libcrypto and qtbase that the Windows cross build links,
+# from Debian's own source packages, into a cache that later runs reuse:
+#   ${XDG_CACHE_HOME:-~/.cache}/zelbo-windows/<qt version>-<openssl version>/
+# with openssl/ and qt/ inside, each complete once its .done file exists.
+# Usage: windows-deps.sh openssl|qt ...   builds what is missing
+#        windows-deps.sh prefix           prints the cache folder
+# Needs deps.sh's windows need (deps.sh windows-gui for qt). Adds deb-src
+# entries beside the machine's deb entries when apt has none. Parallel jobs:
+# ZELBO_JOBS, default all cores.
+set -euo pipefail
+repo="$(cd "$(dirname "$0")/.." && pwd)"
+jobs="${ZELBO_JOBS:-$(nproc)}"
+
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+
+# The newest version apt knows of a source package, or nothing.
+source_version() {
+    apt-cache showsrc --only-source "$1" 2>/dev/null | awk '/^Version:/ { print $2 }' |
+        sort -V | tail -n 1
+}
+
+# deb-src entries written the same way as the machine's deb entries, in a
+# file of their own, so apt can fetch source packages.
+ensure_deb_src() {
+    [ -n "$(source_version qt6-base)" ] && return 0
+    echo "windows-deps.sh: adding deb-src entries for Debian's source packages"
+    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+        # deb822 stanzas: the same stanza with Types: deb-src.
+        awk 'BEGIN { RS = ""; ORS = "\n\n" }
+             /(^|\n)Types:[^\n]*deb([ \t]|\n|$)/ && !/(^|\n)Types:[^\n]*deb-src/ {
+                 sub(/(^|\n)Types:[^\n]*/, "Types: deb-src"); print }' \
+            /etc/apt/sources.list.d/debian.sources |
+            "${sudo[@]}" tee /etc/apt/sources.list.d/zelbo-deb-src.sources >/dev/null
+    else
+        grep -h '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' |
+            "${sudo[@]}" tee /etc/apt/sources.list.d/zelbo-deb-src.list >/dev/null
+    fi
+    "${sudo[@]}" apt-get update -qq
+    [ -n "$(source_version qt6-base)" ] || {
+        echo "windows-deps.sh: apt finds no source package qt6-base" >&2
+        exit 1
+    }
+}
+
+# Unpacks source package $1 at version $2 into folder $3. Without the Debian
+# part (a file that cannot be fetched), the original tarball is enough.
+fetch_source() {
+    local package="$1" version="$2" into="$3" work
+    work="$(mktemp -d "$cache_root/fetch.XXXXXX")"
+    (cd "$work" && apt-get source -qq --download-only "$package=$version") || true
+    if compgen -G "$work/*.dsc" >/dev/null && compgen -G "$work/*.debian.tar.*" >/dev/null; then
+        dpkg-source --no-check -x "$work"/*.dsc "$into" >/dev/null
+        # dpkg-source links the original tarball beside the tree it unpacks.
+        rm -f "$(dirname "$into")"/*.orig.tar.*
+    else
+        local orig
+        orig="$(compgen -G "$work/*.orig.tar.*" | head -n 1)" || {
+            echo "windows-deps.sh: could not fetch the source of $package $version" >&2
+            exit 1
+        }
+        mkdir -p "$into"
+        tar -xf "$orig" -C "$into" --strip-components=1
+    fi
+    rm -rf "$work"
+}
+
+ensure_deb_src
+qt_version="$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null || true)"
+# The Qt libraries must match the host's moc, rcc and uic, which come from
+# qt6-base-dev; without it, the newest source.
+[ -n "$qt_version" ] || qt_version="$(source_version qt6-base)"
+openssl_version="$(source_version openssl)"
+cache_root="${XDG_CACHE_HOME:-$HOME/.cache}/zelbo-windows"
+cache="$cache_root/$qt_version-$openssl_version"
+mkdir -p "$cache"
+
+build_openssl() {
+    local prefix="$cache/openssl" src="$cache/openssl-src"
+    [ -f "$prefix/.done" ] && return 0
+    echo "windows-deps.sh: building static libcrypto $openssl_version into $prefix"
+    rm -rf "$src" "$prefix"
+    fetch_source openssl "$openssl_version" "$src"
+    (
+        cd "$src"
+        # CC and the prefix make x86_64-w64-mingw32-gcc-posix.
+        ./Configure mingw64 --cross-compile-prefix=x86_64-w64-mingw32- CC=gcc-posix \
+            no-shared no-tests no-module --prefix="$prefix" --libdir=lib >/dev/null
+        make -s -j"$jobs" build_libs >/dev/null
+        make -s install_dev >/dev/null
+    )
+    rm -rf "$src" "$prefix/lib/libssl.a"
+    touch "$prefix/.done"
+}
+
+build_qt() {
+    local prefix="$cache/qt" src="$cache/qt-src" build="$cache/qt-build"
+    [ -f "$prefix/.done" ] && return 0
+    echo "windows-deps.sh: building static qtbase $qt_version into $prefix"
+    rm -rf "$src" "$build" "$prefix"
+    fetch_source qt6-base "$qt_version" "$src"
+    mkdir -p "$build"
+    (
+        cd "$build"
+        # Debian's source leaves out src/3rdparty/wintab, which tablet events
+        # need; direct2d stays on, the windows plugin's font database needs it.
+        "$src/configure" -prefix "$prefix" -static -static-runtime -release \
+            -xplatform win32-g++ -device-option CROSS_COMPILE=x86_64-w64-mingw32- \
+            -qt-host-path /usr -nomake examples -nomake tests \
+            -no-feature-sql -no-feature-network -no-feature-printsupport \
+            -no-feature-xml -no-feature-concurrent -no-feature-tabletevent \
+            -no-dbus -no-opengl -no-icu -no-pkg-config \
+            -qt-zlib -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz -qt-pcre \
+            -- -G Ninja -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/x86_64-w64-mingw32.cmake" \
+            -DCMAKE_CROSSCOMPILING_EMULATOR= \
+            -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >configure.log 2>&1 || {
+            tail -n 40 configure.log >&2
+            exit 1
+        }
+        cmake --build . --parallel "$jobs" >build.log 2>&1 || {
+            grep -B 5 -A 20 -m 3 'FAILED:' build.log >&2 || tail -n 40 build.log >&2
+            exit 1
+        }
+        cmake --install . >/dev/null
+    )
+    rm -rf "$src" "$build"
+    touch "$prefix/.done"
+}
+
+for what in "$@"; do
+    case "$what" in
+        openssl) build_openssl ;;
+        qt) build_qt ;;
+        prefix) echo "$cache" ;;
+        *) echo "windows-deps.sh: unknown part '$what' (openssl, qt or prefix)" >&2; exit 2 ;;
+    esac
+done

@@ -1,0 +1,62 @@
+# Sourced by the Windows scripts: a wine prefix of the project's own, set up
+# for Qt 6 and Japanese text, and a wineserver that outlives each program.
+#   wine_prefix_folder NAME    the folder of prefix NAME, in the cache beside
+#                              the static libraries (not in the source tree)
+#   wine_prefix_start FOLDER   makes the prefix when missing, starts its server
+#   wine_prefix_stop           ends the server and every program in the prefix
+
+wine_prefix_folder() {
+    echo "${XDG_CACHE_HOME:-$HOME/.cache}/zelbo-windows/wine-$1"
+}
+
+# Debian's IPA Gothic fonts (fonts-ipafont-gothic).
+IPA_FONT_DIR=/usr/share/fonts/opentype/ipafont-gothic
+
+# Windows' Japanese families under both names, and its dialog fonts, resolve
+# to the IPA fonts: a prefix has no Windows fonts, so a window asking for
+# "ＭＳ Ｐゴシック" would otherwise draw boxes.
+_wine_font_replacements() {
+    local reg="$WINEPREFIX/zelbo-fonts.reg" key
+    {
+        printf 'Windows Registry Editor Version 5.00\r\n\r\n'
+        printf '[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
+        for key in "ＭＳ Ｐゴシック" "MS PGothic" "MS UI Gothic" "MS Shell Dlg" "MS Shell Dlg 2" \
+                   "Tahoma" "Yu Gothic UI" "Meiryo"; do
+            printf '"%s"="IPAPGothic"\r\n' "$key"
+        done
+        for key in "ＭＳ ゴシック" "MS Gothic"; do
+            printf '"%s"="IPAGothic"\r\n' "$key"
+        done
+    } | iconv -f UTF-8 -t UTF-16 >"$reg"
+    wine regedit /S "$(winepath -w "$reg")"
+}
+
+wine_prefix_start() {
+    export WINEPREFIX="$1"
+    export WINEARCH=win64 WINEDEBUG=-all
+    # No Mono or Gecko: nothing asks to download them.
+    export WINEDLLOVERRIDES="mscoree,mshtml="
+    if [ ! -f "$WINEPREFIX/.zelbo-ready" ]; then
+        rm -rf "$WINEPREFIX"
+        mkdir -p "$WINEPREFIX"
+        wineboot -i >/dev/null 2>&1
+        # Qt 6 wants Windows 10; wine 8 starts as Windows 7.
+        winecfg -v win10 >/dev/null 2>&1
+        local fonts="$WINEPREFIX/drive_c/windows/Fonts" font
+        for font in ipag.ttf ipagp.ttf; do
+            [ -f "$IPA_FONT_DIR/$font" ] && cp "$IPA_FONT_DIR/$font" "$fonts/"
+        done
+        _wine_font_replacements >/dev/null 2>&1
+        wineserver -w
+        touch "$WINEPREFIX/.zelbo-ready"
+    fi
+    # Started apart from any output pipe: a server started inside ctest's
+    # pipe keeps it open, and ctest waits for ever.
+    wineserver -p </dev/null >/dev/null 2>&1 &
+    wine cmd /c exit >/dev/null 2>&1
+}
+
+wine_prefix_stop() {
+    wineserver -k 2>/dev/null || true
+    wineserver -w 2>/dev/null || true
+}

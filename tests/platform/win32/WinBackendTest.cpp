@@ -1,0 +1,180 @@
+// The rest of the Windows backend: error codes, Shift-JIS, reading a file,
+// standard output, memory and entropy.
+#include "platform/Cp932.h"
+#include "platform/Entropy.h"
+#include "platform/InOutError.h"
+#include "platform/LargeBuffer.h"
+#include "platform/MemoryHeadroom.h"
+#include "platform/OutputStream.h"
+#include "platform/ReadFile.h"
+#include "tests/platform/win32/WinTestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <psapi.h>
+
+#include <array>
+#include <cstring>
+
+namespace zelbo::test {
+namespace {
+
+TEST(WinErrorTest, NativeCodesGiveTheTextsOfTheirFailure) {
+    const struct {
+        DWORD Code;
+        const char* Text;
+    } cases[] = {
+        {ERROR_FILE_NOT_FOUND, "ﾌｧｲﾙが見つかりません"},
+        {ERROR_PATH_NOT_FOUND, "不正なﾌｧｲﾙ名です"},
+        {ERROR_INVALID_NAME, "不正なﾌｧｲﾙ名です"},
+        {ERROR_TOO_MANY_OPEN_FILES, "ｵｰﾌﾟﾝしたﾌｧｲﾙが多すぎます"},
+        {ERROR_ACCESS_DENIED, "ﾌｧｲﾙへのｱｸｾｽが拒否されました"},
+        {ERROR_SHARING_VIOLATION, "I/O ｴﾗｰ (32)"},
+        {ERROR_LOCK_VIOLATION, "I/O ｴﾗｰ (32)"},
+        {ERROR_DISK_FULL, "I/O ｴﾗｰ (112)"},
+        {ERROR_HANDLE_DISK_FULL, "I/O ｴﾗｰ (112)"},
+        {ERROR_BROKEN_PIPE, "I/O ｴﾗｰ (109)"},
+        {ERROR_NO_DATA, "I/O ｴﾗｰ (109)"},
+        // Any other code shows as itself.
+        {ERROR_INVALID_PARAMETER, "I/O ｴﾗｰ (87)"},
+        {ERROR_CRC, "I/O ｴﾗｰ (23)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(InOutErrorOf(static_cast<int>(c.Code)).what(), c.Text) << c.Code;
+    // A code of no known kind never shows a number another failure shows.
+    EXPECT_STRNE(InOutErrorOf(ERROR_OPEN_FAILED).what(), "I/O ｴﾗｰ (110)");
+}
+
+TEST(WinCp932Test, DecodesShiftJisByWindowsTable) {
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        std::string Utf8;
+    } cases[] = {
+        {"ascii", "ReadMe\r\n", "ReadMe\r\n"},
+        {"kanji and kana", "\x97\x90\x90\x94\x95\x5c\x82\xa0", "乱数表あ"},
+        {"half-width katakana", "\xb4\xd7\xb0", "ｴﾗｰ"},
+        {"lead byte at the end", "A\x82", "A\xEF\xBF\xBD"},
+        {"unmapped pair", "\x85\x40" "B", "\xEF\xBF\xBD@B"},
+        {"empty", "", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Cp932ToUtf8(c.Bytes), c.Utf8) << c.Name;
+}
+
+TEST(WinReadFileTest, ReadsWholeFilesAndTellsWhyNot) {
+    TWinTestFolder folder;
+    const std::string bytes = std::string("\x82\xa0\r\n", 4) + std::string(100000, 'x');
+    WriteBytes(folder / L"読んで.txt", bytes);
+    EXPECT_EQ(ReadWholeFile(folder / L"読んで.txt"), bytes);
+    EXPECT_STREQ(CaughtInOutError([&] { ReadWholeFile(folder / L"無い.txt"); }).what(),
+                 "ﾌｧｲﾙが見つかりません");
+    EXPECT_STREQ(CaughtInOutError([&] { ReadWholeFile(folder / L"無い" / L"a.txt"); }).what(),
+                 "不正なﾌｧｲﾙ名です");
+}
+
+// Standard output pointed at a pipe for the length of one test.
+class StandardOutputTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        saved_ = GetStdHandle(STD_OUTPUT_HANDLE);
+        ASSERT_TRUE(CreatePipe(&read_, &write_, nullptr, 1 << 16));
+        SetStdHandle(STD_OUTPUT_HANDLE, write_);
+    }
+    void TearDown() override {
+        SetStdHandle(STD_OUTPUT_HANDLE, saved_);
+        if (read_)
+            CloseHandle(read_);
+        CloseHandle(write_);
+    }
+    std::string ReadSome() {
+        std::array<char, 256> buffer{};
+        DWORD got = 0;
+        ReadFile(read_, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr);
+        return std::string(buffer.data(), got);
+    }
+
+    HANDLE saved_ = nullptr;
+    HANDLE read_ = nullptr;
+    HANDLE write_ = nullptr;
+};
+
+TEST_F(StandardOutputTest, LineEndsPassUnchanged) {
+    const auto output = OpenStandardOutput();
+    output->Write("12\r\n34\n5");
+    EXPECT_EQ(ReadSome(), "12\r\n34\n5");
+}
+
+TEST_F(StandardOutputTest, ReaderThatHasGoneEndsQuietly) {
+    CloseHandle(read_);
+    read_ = nullptr;
+    const auto output = OpenStandardOutput();
+    EXPECT_THROW(output->Write("12\r\n"), EReaderGone);
+}
+
+TEST(WinMemoryTest, HeadroomIsRealMemoryAndHonoursAJobLimit) {
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof status;
+    ASSERT_TRUE(GlobalMemoryStatusEx(&status));
+    const std::uint64_t free = AvailableMemory();
+    EXPECT_GT(free, 0u);
+    EXPECT_LE(free, status.ullTotalPhys);
+    EXPECT_THROW(RequireMemory(status.ullTotalPhys + 1), std::bad_alloc);
+
+    // The process in a job that allows it 64 MiB more than it commits now.
+    const HANDLE job = CreateJobObjectW(nullptr, nullptr);
+    ASSERT_NE(job, nullptr);
+    PROCESS_MEMORY_COUNTERS_EX counters{};
+    counters.cb = sizeof counters;
+    ASSERT_TRUE(GetProcessMemoryInfo(GetCurrentProcess(),
+                                     reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
+                                     sizeof counters));
+    constexpr std::uint64_t kMore = std::uint64_t{64} << 20;
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_PROCESS_MEMORY;
+    limits.ProcessMemoryLimit = counters.PrivateUsage + kMore;
+    if (!SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits) ||
+        !AssignProcessToJobObject(job, GetCurrentProcess())) {
+        CloseHandle(job);
+        GTEST_SKIP() << "no job objects here";
+    }
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION read{};
+    const bool reported =
+        QueryInformationJobObject(nullptr, JobObjectExtendedLimitInformation, &read, sizeof read,
+                                  nullptr) &&
+        (read.BasicLimitInformation.LimitFlags & JOB_OBJECT_LIMIT_PROCESS_MEMORY);
+    const std::uint64_t limited = AvailableMemory();
+    // The process stays in the job; the limit goes.
+    limits.BasicLimitInformation.LimitFlags = 0;
+    SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+    if (!reported) {
+        CloseHandle(job);
+        GTEST_SKIP() << "this system does not report the job's limit";
+    }
+    EXPECT_LE(limited, kMore);
+    EXPECT_GT(limited, 0u);
+    CloseHandle(job);
+}
+
+TEST(WinEntropyTest, FillsEveryByteFreshly) {
+    std::array<std::uint8_t, 64> first{}, second{};
+    FillEntropy(first);
+    FillEntropy(second);
+    EXPECT_NE(first, second);
+    // 64 random bytes are all zero with a chance of 2^-512.
+    EXPECT_NE(first, (std::array<std::uint8_t, 64>{}));
+}
+
+TEST(WinLargeBufferTest, LargeAndSmallBlocksAreWritable) {
+    for (const std::size_t size : {std::size_t{100}, std::size_t{64} << 20}) {
+        auto* block = static_cast<char*>(AllocateLarge(size));
+        std::memset(block, 0x5a, size);
+        EXPECT_EQ(block[size - 1], 0x5a);
+        FreeLarge(block, size);
+    }
+}
+
+} // namespace
+} // namespace zelbo::test
