@@ -15,10 +15,10 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELBO_LIBRARIES_ONLY=ON -DBUILD_TESTING=ON \
     -DCMAKE_PREFIX_PATH="$cache/openssl" -DOPENSSL_ROOT_DIR="$cache/openssl" \
     -DOPENSSL_USE_STATIC_LIBS=ON
-cmake --build "$build" -j"${ZELBO_JOBS:-$(nproc)}"
+cmake --build "$build" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 source scripts/wine-env.sh
 wine_prefix_start "$(wine_prefix_folder tests)"
 trap wine_prefix_stop EXIT
 # The reruns as an ordinary user need setpriv on a Linux program; wine's
 # programs run as whoever starts wine.
-(cd "$build" && ctest --output-on-failure --timeout 600 -j"${ZELBO_JOBS:-$(nproc)}" -E '/unprivileged$')
+(cd "$build" && ctest --output-on-failure --timeout 600 -j"${CTEST_PARALLEL_LEVEL:-$(nproc)}" -E '/unprivileged$')

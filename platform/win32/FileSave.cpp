@@ -1,5 +1,7 @@
 #include "platform/FileSave.h"
 
+#include "platform/Interrupts.h"
+
 #include "platform/win32/Handle.h"
 #include "platform/win32/SaveCalls.h"
 #include "platform/win32/WinError.h"
@@ -20,6 +22,8 @@ namespace {
 
 constexpr int kMaxTempAttempts = 100;
 constexpr DWORD kMaxWrite = DWORD{1} << 30;
+// How often a write waiting for a slow reader looks for a stop.
+constexpr std::int64_t kStopPollMs = 100;
 
 const TSaveCalls kRealCalls{};
 
@@ -236,7 +240,11 @@ class TFileSave::TState {
     TSaveMethod Method() const { return Target_.Method; }
 
     void Write(std::string_view bytes) {
+        if (Target_.Method == TSaveMethod::InPlace && !Changed_)
+            BeginChange();
         while (!bytes.empty()) {
+            if (!Changed_)
+                ThrowIfStopped();
             const DWORD part = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), kMaxWrite));
             const DWORD written = Target_.Method == TSaveMethod::Stream ? WriteStream(bytes.data(), part)
                                                                        : WriteFileOnce(bytes.data(), part);
@@ -249,13 +257,39 @@ class TFileSave::TState {
             CommitReplace();
             return;
         }
-        if (Target_.Method == TSaveMethod::InPlace && !Calls_.Flush(File_.Get()))
-            ThrowLast();
+        if (Target_.Method == TSaveMethod::InPlace) {
+            if (!Changed_)
+                BeginChange();
+            if (!Calls_.Flush(File_.Get()))
+                ThrowLast();
+        }
         if (!File_.Close())
             ThrowLast();
     }
 
   private:
+    void ThrowIfStopped() const {
+        if (Options_.Interruptible)
+            ThrowIfInterrupted();
+        if (Options_.Cancel && Options_.Cancel->load())
+            throw ESaveCancelled{};
+    }
+
+    // The first change to an in-place file: the length becomes the new one
+    // (its room was reserved at open), then the writes overwrite from the
+    // start. From here on a stop is held, so the file gets the whole table.
+    void BeginChange() {
+        ThrowIfStopped();
+        if (Options_.Changing)
+            Options_.Changing->store(true);
+        Changed_ = true;
+        LARGE_INTEGER end{};
+        end.QuadPart = static_cast<LONGLONG>(TotalSize_);
+        if (!SetFilePointerEx(File_.Get(), end, nullptr, FILE_BEGIN) || !SetEndOfFile(File_.Get()) ||
+            !SetFilePointerEx(File_.Get(), LARGE_INTEGER{}, nullptr, FILE_BEGIN))
+            ThrowLast();
+    }
+
     void OpenStream() {
         File_.Reset(CreateFileW(Target_.Path.c_str(), GENERIC_WRITE,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
@@ -271,10 +305,17 @@ class TFileSave::TState {
         File_.Reset(OpenOld(Target_.Path, 0));
         if (!File_.IsOpen())
             ThrowLast();
+        // Every limit before the first byte changes (BeginChange), then the
+        // room: an allocation the size of the new table leaves the file's
+        // length and bytes as they are, and another program filling the disk
+        // meanwhile cannot take it.
         RequireSpace(FolderOf(Target_.Path), totalSize, Target_.Size);
-        if (!SetFilePointerEx(File_.Get(), LARGE_INTEGER{}, nullptr, FILE_BEGIN) ||
-            !SetEndOfFile(File_.Get()))
-            ThrowLast();
+        TotalSize_ = totalSize;
+        FILE_ALLOCATION_INFO allocation{};
+        allocation.AllocationSize.QuadPart =
+            static_cast<LONGLONG>(std::max<std::uint64_t>(totalSize, Target_.Size));
+        // A file system that cannot reserve leaves the room check alone.
+        SetFileInformationByHandle(File_.Get(), FileAllocationInfo, &allocation, sizeof allocation);
     }
 
     void OpenTemporary(std::uint64_t totalSize) {
@@ -351,12 +392,24 @@ class TFileSave::TState {
             return written;
         if (GetLastError() != ERROR_IO_PENDING)
             ThrowLast();
-        const DWORD limit = static_cast<DWORD>(
-            std::clamp<std::int64_t>(Options_.StallLimit.count(), 0, INFINITE - 1));
-        if (WaitForSingleObject(Event_.Get(), limit) == WAIT_TIMEOUT) {
-            CancelIoEx(File_.Get(), &overlapped);
-            GetOverlappedResult(File_.Get(), &overlapped, &written, TRUE);
-            throw EInOutError(TErrorKind::Stalled, ERROR_TIMEOUT);
+        // The wait wakes every kStopPollMs to hear a stop, which sets a flag
+        // and sends nothing.
+        std::int64_t left = std::max<std::int64_t>(Options_.StallLimit.count(), 0);
+        for (;;) {
+            const DWORD slice = static_cast<DWORD>(std::min<std::int64_t>(left, kStopPollMs));
+            if (WaitForSingleObject(Event_.Get(), slice) != WAIT_TIMEOUT)
+                break;
+            left -= slice;
+            try {
+                ThrowIfStopped();
+                if (left <= 0)
+                    throw EInOutError(TErrorKind::Stalled, ERROR_TIMEOUT);
+            } catch (...) {
+                // The write must be over before its OVERLAPPED goes.
+                CancelIoEx(File_.Get(), &overlapped);
+                GetOverlappedResult(File_.Get(), &overlapped, &written, TRUE);
+                throw;
+            }
         }
         if (!GetOverlappedResult(File_.Get(), &overlapped, &written, TRUE))
             ThrowLast();
@@ -396,6 +449,10 @@ class TFileSave::TState {
 
     TTarget Target_;
     TSaveOptions Options_;
+    // The new length, for an in-place rewrite.
+    std::uint64_t TotalSize_ = 0;
+    // An in-place rewrite has changed the file.
+    bool Changed_ = false;
     const TSaveCalls& Calls_;
     THandle Old_;
     THandle File_;
