@@ -28,13 +28,13 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.
     "-DCMAKE_PREFIX_PATH=$cache/openssl;$cache/qt" -DOPENSSL_ROOT_DIR="$cache/openssl" \
     -DOPENSSL_USE_STATIC_LIBS=ON -DQT_HOST_PATH=/usr \
     -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
-cmake --build "$build" -j"${ZELBO_JOBS:-$(nproc)}"
+cmake --build "$build" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 
 if [ "$run_tests" -eq 1 ]; then
     source scripts/wine-env.sh
     wine_prefix_start "$(wine_prefix_folder tests)"
     trap wine_prefix_stop EXIT
-    (cd "$build" && ctest --output-on-failure --timeout 600 -j"${ZELBO_JOBS:-$(nproc)}")
+    (cd "$build" && ctest --output-on-failure --timeout 600 -j"${CTEST_PARALLEL_LEVEL:-$(nproc)}")
     wine_prefix_stop
     trap - EXIT
 fi
