@@ -97,6 +97,7 @@ root_command() {
     local a line="   " word
     local -a words=()
     for a in "${architectures[@]}"; do words+=(dpkg --add-architecture "$a" "&&"); done
+    [ $deb_src -eq 0 ] || words+=(bash "$here/windows-deps.sh" sources "&&")
     words+=(apt-get update "&&" apt-get install -y --no-install-recommends "${missing[@]}")
     for word in "${words[@]}"; do
         if [ $((${#line} + ${#word})) -gt 76 ]; then
@@ -122,14 +123,24 @@ while [ $# -gt 0 ]; do
     esac
 done
 
+# The Windows builds fetch Debian's openssl and qt6-base source packages,
+# which needs deb-src entries beside the deb ones; they are added up front
+# with the packages.
+here="$(cd "$(dirname "$0")" && pwd)"
+deb_src=0
+if [[ " ${needs[*]} " == *" windows "* || " ${needs[*]} " == *" windows-gui "* ]] &&
+   [ -z "$(apt-cache showsrc --only-source openssl 2>/dev/null | head -n 1)" ]; then
+    deb_src=1
+fi
+
 plan "${needs[@]}"
-[ ${#missing[@]} -eq 0 ] && exit 0
+[ ${#missing[@]} -eq 0 ] && [ $deb_src -eq 0 ] && exit 0
 
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then
     if ! command -v sudo >/dev/null; then
         {
-            echo "deps.sh: ${#missing[@]} Debian packages are missing, and installing them needs root,"
+            echo "deps.sh: ${#missing[@]} Debian packages are missing$([ $deb_src -eq 0 ] || echo " (and apt's deb-src entries)"), and installing them needs root,"
             echo "but sudo is not installed. Run this as root, then run this command again:"
             root_command
             if [ ${#later[@]} -gt 0 ]; then
@@ -154,10 +165,14 @@ done
 for a in "${architectures[@]}"; do
     echo "  and $a as a dpkg architecture (dpkg --add-architecture $a), for the packages :$a"
 done
+[ $deb_src -eq 0 ] ||
+    echo "  and deb-src entries beside the deb ones (/etc/apt/sources.list.d/zelbo-deb-src.*), for Debian's openssl and qt6-base sources"
 export DEBIAN_FRONTEND=noninteractive
 for a in "${architectures[@]}"; do
     "${sudo[@]}" dpkg --add-architecture "$a"
 done
 apt=(apt-get -o DPkg::Lock::Timeout=600)
 "${sudo[@]}" "${apt[@]}" update -qq
-"${sudo[@]}" "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
+[ ${#missing[@]} -eq 0 ] ||
+    "${sudo[@]}" "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
+[ $deb_src -eq 0 ] || bash "$here/windows-deps.sh" sources

@@ -5,6 +5,8 @@
 # with openssl/ and qt/ inside, each complete once its .done file exists.
 # Usage: windows-deps.sh openssl|qt ...   builds what is missing
 #        windows-deps.sh prefix           prints the cache folder
+#        windows-deps.sh sources          only adds the deb-src entries (root;
+#                                         deps.sh does it up front)
 # Needs deps.sh's windows need (deps.sh windows-gui for qt). Adds deb-src
 # entries beside the machine's deb entries when apt has none. Parallel jobs:
 # ZELBO_JOBS, default all cores.
@@ -67,6 +69,7 @@ fetch_source() {
 }
 
 ensure_deb_src
+[ "${1:-}" = sources ] && [ $# -eq 1 ] && exit 0
 qt_version="$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null || true)"
 # The Qt libraries must match the host's moc, rcc and uic, which come from
 # qt6-base-dev; without it, the newest source.
