@@ -87,6 +87,12 @@ QString PlatformToRequest(const TDisplayFacts& facts) {
 }
 
 std::optional<QString> CannotShowWindow(const TDisplayFacts& facts) {
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    // A desktop of these systems is always there, with Qt's own plugin
+    // linked in; DISPLAY and WAYLAND_DISPLAY mean nothing to them.
+    Q_UNUSED(facts);
+    return std::nullopt;
+#endif
     const QStringList requested = RequestedPlatforms(facts);
     if (!requested.isEmpty()) {
         // Only a Wayland request alone is judged here; for any other, such
