@@ -31,55 +31,55 @@ TCharacterClasses::TCharacterClasses(std::string_view pool) {
     for (unsigned k = 0; k < counts.size(); ++k) {
         if (counts[k] == 0)
             continue;
-        bits[k] = static_cast<std::uint8_t>(1u << Sizes_.size());
-        All_ |= bits[k];
-        Sizes_.push_back(counts[k]);
+        bits[k] = static_cast<std::uint8_t>(1u << sizes_.size());
+        all_ |= bits[k];
+        sizes_.push_back(counts[k]);
     }
     for (const char c : pool)
-        Bit_[static_cast<unsigned char>(c)] = bits[ClassOf(c)];
+        bit_[static_cast<unsigned char>(c)] = bits[ClassOf(c)];
 }
 
 bool TCharacterClasses::AllIn(std::string_view line) const {
     std::uint8_t seen = 0;
     for (const char c : line)
-        seen |= Bit_[static_cast<unsigned char>(c)];
-    return seen == All_;
+        seen |= bit_[static_cast<unsigned char>(c)];
+    return seen == all_;
 }
 
 TEachClassSource::TEachClassSource(IIndexSource& random, std::string_view pool,
                                    std::uint32_t lineLength)
-    : Random_(random), Pool_(pool), Classes_(pool), Line_(lineLength, '\0'), Used_(lineLength) {
-    if (pool.empty() || pool.size() > 256 || lineLength < Classes_.Count())
+    : random_(random), pool_(pool), classes_(pool), line_(lineLength, '\0'), used_(lineLength) {
+    if (pool.empty() || pool.size() > 256 || lineLength < classes_.Count())
         throw std::invalid_argument("TEachClassSource: no line of this length can comply");
     for (std::size_t i = 0; i < pool.size(); ++i)
-        IndexOf_[static_cast<unsigned char>(pool[i])] = static_cast<std::uint8_t>(i);
+        indexOf_[static_cast<unsigned char>(pool[i])] = static_cast<std::uint8_t>(i);
 }
 
 void TEachClassSource::Reseed() {
-    Random_.Reseed();
-    Used_ = Line_.size();
+    random_.Reseed();
+    used_ = line_.size();
 }
 
 void TEachClassSource::DrawLine() {
     do
-        Random_.Draw(Pool_, Line_.data(), Line_.size());
-    while (!Classes_.AllIn(Line_));
-    Used_ = 0;
+        random_.Draw(pool_, line_.data(), line_.size());
+    while (!classes_.AllIn(line_));
+    used_ = 0;
 }
 
 std::uint32_t TEachClassSource::Next(std::uint32_t) {
-    if (Used_ == Line_.size())
+    if (used_ == line_.size())
         DrawLine();
-    return IndexOf_[static_cast<unsigned char>(Line_[Used_++])];
+    return indexOf_[static_cast<unsigned char>(line_[used_++])];
 }
 
 void TEachClassSource::Draw(std::string_view, char* out, std::size_t count) {
     while (count > 0) {
-        if (Used_ == Line_.size())
+        if (used_ == line_.size())
             DrawLine();
-        const std::size_t take = std::min(count, Line_.size() - Used_);
-        std::copy_n(Line_.data() + Used_, take, out);
-        Used_ += take;
+        const std::size_t take = std::min(count, line_.size() - used_);
+        std::copy_n(line_.data() + used_, take, out);
+        used_ += take;
         out += take;
         count -= take;
     }

@@ -16,16 +16,16 @@ class TCharacterClasses {
   public:
     explicit TCharacterClasses(std::string_view pool);
 
-    unsigned Count() const { return static_cast<unsigned>(Sizes_.size()); }
+    unsigned Count() const { return static_cast<unsigned>(sizes_.size()); }
     // How many pool characters each present class has, in the order above.
-    const std::vector<std::uint32_t>& Sizes() const { return Sizes_; }
+    const std::vector<std::uint32_t>& Sizes() const { return sizes_; }
     // True when line holds at least one character of every present class.
     bool AllIn(std::string_view line) const;
 
   private:
-    std::array<std::uint8_t, 256> Bit_{};
-    std::uint8_t All_ = 0;
-    std::vector<std::uint32_t> Sizes_;
+    std::array<std::uint8_t, 256> bit_{};
+    std::uint8_t all_ = 0;
+    std::vector<std::uint32_t> sizes_;
 };
 
 // An index source that hands out a table's characters line by line, drawing
@@ -47,12 +47,12 @@ class TEachClassSource final : public IIndexSource {
   private:
     void DrawLine();
 
-    IIndexSource& Random_;
-    std::string Pool_;
-    TCharacterClasses Classes_;
-    std::array<std::uint8_t, 256> IndexOf_{};
-    std::string Line_;
-    std::size_t Used_;
+    IIndexSource& random_;
+    std::string pool_;
+    TCharacterClasses classes_;
+    std::array<std::uint8_t, 256> indexOf_{};
+    std::string line_;
+    std::size_t used_;
 };
 
 // log2 of the number of lines of length characters that hold every class,

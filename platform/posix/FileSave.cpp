@@ -142,9 +142,9 @@ bool CanLinkUnnamed() {
 class TFileSave::TState {
   public:
     TState(const std::string& path, std::uint64_t totalSize, const TSaveOptions& options)
-        : Target_(FindSaveTarget(path)), TotalSize_(totalSize), Options_(options),
-          Calls_(options.Calls ? *options.Calls : kRealCalls) {
-        switch (Target_.Method) {
+        : target_(FindSaveTarget(path)), totalSize_(totalSize), options_(options),
+          calls_(options.Calls ? *options.Calls : kRealCalls) {
+        switch (target_.Method) {
         case TSaveMethod::Stream:
             OpenStream();
             break;
@@ -158,51 +158,51 @@ class TFileSave::TState {
     }
 
     ~TState() {
-        if (!TempName_.empty())
-            ::unlinkat(Folder_.Get(), TempName_.c_str(), 0);
+        if (!tempName_.empty())
+            ::unlinkat(folder_.Get(), tempName_.c_str(), 0);
     }
 
-    TSaveMethod Method() const { return Target_.Method; }
+    TSaveMethod Method() const { return target_.Method; }
 
     void Write(std::string_view bytes) {
-        if (Target_.Method == TSaveMethod::InPlace && !Changed_)
+        if (target_.Method == TSaveMethod::InPlace && !changed_)
             BeginChange();
-        WriteAll(File_.Get(), bytes, Calls_.Write, WaitRule(), Target_.Path);
+        WriteAll(file_.Get(), bytes, calls_.Write, WaitRule(), target_.Path);
     }
 
     void Commit() {
-        if (Target_.Method == TSaveMethod::Replace) {
+        if (target_.Method == TSaveMethod::Replace) {
             // The last moment a stop keeps the old file.
             ThrowIfStopped();
             CommitReplace();
             return;
         }
-        if (Target_.Method == TSaveMethod::InPlace) {
-            if (!Changed_)
+        if (target_.Method == TSaveMethod::InPlace) {
+            if (!changed_)
                 BeginChange();
             RestoreSetIdBits();
-            if (Calls_.Sync(File_.Get()) != 0)
-                throw InOutErrorFor(errno, Target_.Path);
+            if (calls_.Sync(file_.Get()) != 0)
+                throw InOutErrorFor(errno, target_.Path);
         }
-        if (const int error = File_.Close())
-            throw InOutErrorFor(error, Target_.Path);
+        if (const int error = file_.Close())
+            throw InOutErrorFor(error, target_.Path);
     }
 
   private:
-    const std::string& Path() const { return Target_.Path; }
+    const std::string& Path() const { return target_.Path; }
 
     // Once an in-place rewrite has changed the file, stops are held: the
     // file gets the whole table rather than a piece of one.
     TWaitRule WaitRule() const {
-        if (Changed_)
-            return TWaitRule{Options_.StallLimit, false, nullptr};
-        return TWaitRule{Options_.StallLimit, Options_.Interruptible, Options_.Cancel};
+        if (changed_)
+            return TWaitRule{options_.StallLimit, false, nullptr};
+        return TWaitRule{options_.StallLimit, options_.Interruptible, options_.Cancel};
     }
 
     void ThrowIfStopped() const {
-        if (Options_.Interruptible)
+        if (options_.Interruptible)
             ThrowIfInterrupted();
-        if (Options_.Cancel && Options_.Cancel->load())
+        if (options_.Cancel && options_.Cancel->load())
             throw ESaveCancelled{};
     }
 
@@ -210,81 +210,81 @@ class TFileSave::TState {
     // (the reserved blocks stay), then the writes overwrite from the start.
     void BeginChange() {
         ThrowIfStopped();
-        if (Options_.Changing)
-            Options_.Changing->store(true);
-        Changed_ = true;
-        if (::ftruncate(File_.Get(), static_cast<off_t>(TotalSize_)) != 0)
+        if (options_.Changing)
+            options_.Changing->store(true);
+        changed_ = true;
+        if (::ftruncate(file_.Get(), static_cast<off_t>(totalSize_)) != 0)
             throw InOutErrorFor(errno, Path());
     }
 
     void OpenStream() {
         // Without O_NONBLOCK a named pipe nobody reads would hang the window at
         // open; it stays on, so a reader that stops cannot hang it either.
-        File_.Reset(::open(Path().c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-        if (!File_.IsOpen())
+        file_.Reset(::open(Path().c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+        if (!file_.IsOpen())
             throw InOutErrorFor(errno, Path());
     }
 
     void OpenInPlace(std::uint64_t totalSize) {
-        File_.Reset(::open(Path().c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-        if (!File_.IsOpen())
+        file_.Reset(::open(Path().c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+        if (!file_.IsOpen())
             throw InOutErrorFor(errno, Path());
-        EnsureNobodyWrites(File_.Get(), Path());
+        EnsureNobodyWrites(file_.Get(), Path());
         struct stat status {};
-        if (::fstat(File_.Get(), &status) != 0)
+        if (::fstat(file_.Get(), &status) != 0)
             throw InOutErrorFor(errno, Path());
         // Every limit before the first byte changes (BeginChange), then the room.
         const auto reclaimable = static_cast<std::uint64_t>(status.st_blocks) * 512;
-        RequireSpace(File_.Get(), totalSize, reclaimable, Path());
+        RequireSpace(file_.Get(), totalSize, reclaimable, Path());
         RequireWithinFileSizeLimit(totalSize, Path());
-        RequireQuota(File_.Get(), status.st_uid, status.st_gid, totalSize, reclaimable, Path());
-        Reserve(File_.Get(), totalSize, Path());
-        const int flags = ::fcntl(File_.Get(), F_GETFL);
-        if (flags < 0 || ::fcntl(File_.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        RequireQuota(file_.Get(), status.st_uid, status.st_gid, totalSize, reclaimable, Path());
+        Reserve(file_.Get(), totalSize, Path());
+        const int flags = ::fcntl(file_.Get(), F_GETFL);
+        if (flags < 0 || ::fcntl(file_.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
             throw InOutErrorFor(errno, Path());
     }
 
     void OpenTemporary(std::uint64_t totalSize) {
-        Name_ = NameOf(Path());
-        if (Name_.empty())
+        name_ = NameOf(Path());
+        if (name_.empty())
             throw InOutErrorOf(EINVAL);
         // O_PATH: a folder the user may write but not read (a drop box) still takes the file.
-        Folder_.Reset(::open(FolderOf(Path()).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-        if (!Folder_.IsOpen())
+        folder_.Reset(::open(FolderOf(Path()).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (!folder_.IsOpen())
             throw InOutErrorFor(errno, Path());
-        if (Target_.Exists) {
-            Old_.Reset(OpenOld(Path()));
-            if (!Old_.IsOpen())
+        if (target_.Exists) {
+            old_.Reset(OpenOld(Path()));
+            if (!old_.IsOpen())
                 throw InOutErrorFor(errno, Path());
-            EnsureNobodyWrites(Old_.Get(), Path());
+            EnsureNobodyWrites(old_.Get(), Path());
         }
-        RequireSpace(Folder_.Get(), totalSize, 0, Path());
+        RequireSpace(folder_.Get(), totalSize, 0, Path());
         RequireWithinFileSizeLimit(totalSize, Path());
-        RequireQuota(Folder_.Get(), ::geteuid(), ::getegid(), totalSize, 0, Path());
+        RequireQuota(folder_.Get(), ::geteuid(), ::getegid(), totalSize, 0, Path());
         // A replacement stays private until it has the old file's access; a
         // new file is shaped by the umask and the folder's default ACL at once.
         const mode_t mode =
-            Target_.Exists ? 0600 : static_cast<mode_t>(Options_.NewFileMode & 0777);
-        if (Options_.UnnamedTemporary && CanLinkUnnamed()) {
-            File_.Reset(::openat(Folder_.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
-            if (File_.IsOpen()) {
-                Reserve(File_.Get(), totalSize, Path());
+            target_.Exists ? 0600 : static_cast<mode_t>(options_.NewFileMode & 0777);
+        if (options_.UnnamedTemporary && CanLinkUnnamed()) {
+            file_.Reset(::openat(folder_.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+            if (file_.IsOpen()) {
+                Reserve(file_.Get(), totalSize, Path());
                 return;
             }
             if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
                 throw InOutErrorFor(errno, Path());
         }
-        TempName_ = CreateNamed(mode);
-        Reserve(File_.Get(), totalSize, Path());
+        tempName_ = CreateNamed(mode);
+        Reserve(file_.Get(), totalSize, Path());
     }
 
     // A write by an ordinary user clears the set-id bits; the file's owner
     // (or root) sets them again, as a replaced file keeps them.
     void RestoreSetIdBits() {
-        const mode_t mode = Target_.Status.st_mode & 07777;
-        if ((mode & 06000) == 0 || (Target_.Status.st_uid != ::geteuid() && ::geteuid() != 0))
+        const mode_t mode = target_.Status.st_mode & 07777;
+        if ((mode & 06000) == 0 || (target_.Status.st_uid != ::geteuid() && ::geteuid() != 0))
             return;
-        if (::fchmod(File_.Get(), mode) != 0)
+        if (::fchmod(file_.Get(), mode) != 0)
             throw InOutErrorFor(errno, Path());
     }
 
@@ -292,9 +292,9 @@ class TFileSave::TState {
     std::string CreateNamed(mode_t mode) {
         for (int attempt = 1;; ++attempt) {
             std::string name = TempName();
-            File_.Reset(::openat(Folder_.Get(), name.c_str(),
+            file_.Reset(::openat(folder_.Get(), name.c_str(),
                                  O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode));
-            if (File_.IsOpen())
+            if (file_.IsOpen())
                 return name;
             if (errno != EEXIST || attempt == kMaxTempAttempts)
                 throw InOutErrorFor(errno, Path());
@@ -303,11 +303,11 @@ class TFileSave::TState {
 
     // Gives the unnamed file a name in the folder; false when it is taken.
     bool LinkUnnamed(const std::string& name) {
-        const std::string self = "/proc/self/fd/" + std::to_string(File_.Get());
-        if (::linkat(AT_FDCWD, self.c_str(), Folder_.Get(), name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        const std::string self = "/proc/self/fd/" + std::to_string(file_.Get());
+        if (::linkat(AT_FDCWD, self.c_str(), folder_.Get(), name.c_str(), AT_SYMLINK_FOLLOW) == 0)
             return true;
         if (errno == ENOENT &&
-            ::linkat(File_.Get(), "", Folder_.Get(), name.c_str(), AT_EMPTY_PATH) == 0)
+            ::linkat(file_.Get(), "", folder_.Get(), name.c_str(), AT_EMPTY_PATH) == 0)
             return true;
         if (errno == EEXIST)
             return false;
@@ -315,57 +315,57 @@ class TFileSave::TState {
     }
 
     void CommitReplace() {
-        if (Target_.Exists)
-            KeepMetadata(Old_.Get(), Target_.Status, File_.Get(), Path());
-        if (Calls_.Sync(File_.Get()) != 0)
+        if (target_.Exists)
+            KeepMetadata(old_.Get(), target_.Status, file_.Get(), Path());
+        if (calls_.Sync(file_.Get()) != 0)
             throw InOutErrorFor(errno, Path());
-        if (TempName_.empty()) {
-            if (!Target_.Exists) {
+        if (tempName_.empty()) {
+            if (!target_.Exists) {
                 // Nothing to replace: the file appears whole under its name.
-                if (!LinkUnnamed(Name_))
+                if (!LinkUnnamed(name_))
                     throw InOutErrorFor(EEXIST, Path());
                 Finish();
                 return;
             }
             // No call replaces a name with an unnamed file; its name exists
             // only between these two calls.
-            for (int attempt = 1; TempName_.empty(); ++attempt) {
+            for (int attempt = 1; tempName_.empty(); ++attempt) {
                 std::string name = TempName();
                 if (LinkUnnamed(name))
-                    TempName_ = std::move(name);
+                    tempName_ = std::move(name);
                 else if (attempt == kMaxTempAttempts)
                     throw InOutErrorFor(EEXIST, Path());
             }
         }
-        if (const int error = File_.Close())
+        if (const int error = file_.Close())
             throw InOutErrorFor(error, Path());
-        if (::renameat(Folder_.Get(), TempName_.c_str(), Folder_.Get(), Name_.c_str()) != 0)
+        if (::renameat(folder_.Get(), tempName_.c_str(), folder_.Get(), name_.c_str()) != 0)
             throw InOutErrorFor(errno, Path());
-        TempName_.clear();
+        tempName_.clear();
         Finish();
     }
 
     // The table is in place; making the folder durable is all that is left,
     // and a folder that cannot be read or synced does not undo the save.
     void Finish() {
-        File_.Reset(-1);
+        file_.Reset(-1);
         TDescriptor folder(::open(FolderOf(Path()).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (folder.IsOpen())
-            Calls_.Sync(folder.Get());
+            calls_.Sync(folder.Get());
     }
 
-    TSaveTarget Target_;
-    std::uint64_t TotalSize_;
-    TSaveOptions Options_;
-    const TSaveCalls& Calls_;
+    TSaveTarget target_;
+    std::uint64_t totalSize_;
+    TSaveOptions options_;
+    const TSaveCalls& calls_;
     // An in-place rewrite has begun to change the file.
-    bool Changed_ = false;
-    std::string Name_;
-    TDescriptor Folder_;
-    TDescriptor Old_;
-    TDescriptor File_;
+    bool changed_ = false;
+    std::string name_;
+    TDescriptor folder_;
+    TDescriptor old_;
+    TDescriptor file_;
     // The named temporary file while it exists.
-    std::string TempName_;
+    std::string tempName_;
 };
 
 TFileSave::TFileSave(const std::filesystem::path& path, std::uint64_t totalSize,

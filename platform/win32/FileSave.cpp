@@ -214,9 +214,9 @@ void SetDeleteOnClose(HANDLE file, bool remove) {
 class TFileSave::TState {
   public:
     TState(const std::wstring& path, std::uint64_t totalSize, const TSaveOptions& options)
-        : Target_(FindTarget(path)), Options_(options),
-          Calls_(options.Calls ? *options.Calls : kRealCalls) {
-        switch (Target_.Method) {
+        : target_(FindTarget(path)), options_(options),
+          calls_(options.Calls ? *options.Calls : kRealCalls) {
+        switch (target_.Method) {
         case TSaveMethod::Stream:
             OpenStream();
             break;
@@ -232,46 +232,46 @@ class TFileSave::TState {
     ~TState() {
         // Closing the temporary file deletes it; the name goes too, should
         // the system not have honoured that.
-        File_.Reset();
-        if (!TempPath_.empty())
-            DeleteFileW(TempPath_.c_str());
+        file_.Reset();
+        if (!tempPath_.empty())
+            DeleteFileW(tempPath_.c_str());
     }
 
-    TSaveMethod Method() const { return Target_.Method; }
+    TSaveMethod Method() const { return target_.Method; }
 
     void Write(std::string_view bytes) {
-        if (Target_.Method == TSaveMethod::InPlace && !Changed_)
+        if (target_.Method == TSaveMethod::InPlace && !changed_)
             BeginChange();
         while (!bytes.empty()) {
-            if (!Changed_)
+            if (!changed_)
                 ThrowIfStopped();
             const DWORD part = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), kMaxWrite));
-            const DWORD written = Target_.Method == TSaveMethod::Stream ? WriteStream(bytes.data(), part)
+            const DWORD written = target_.Method == TSaveMethod::Stream ? WriteStream(bytes.data(), part)
                                                                        : WriteFileOnce(bytes.data(), part);
             bytes.remove_prefix(written);
         }
     }
 
     void Commit() {
-        if (Target_.Method == TSaveMethod::Replace) {
+        if (target_.Method == TSaveMethod::Replace) {
             CommitReplace();
             return;
         }
-        if (Target_.Method == TSaveMethod::InPlace) {
-            if (!Changed_)
+        if (target_.Method == TSaveMethod::InPlace) {
+            if (!changed_)
                 BeginChange();
-            if (!Calls_.Flush(File_.Get()))
+            if (!calls_.Flush(file_.Get()))
                 ThrowLast();
         }
-        if (!File_.Close())
+        if (!file_.Close())
             ThrowLast();
     }
 
   private:
     void ThrowIfStopped() const {
-        if (Options_.Interruptible)
+        if (options_.Interruptible)
             ThrowIfInterrupted();
-        if (Options_.Cancel && Options_.Cancel->load())
+        if (options_.Cancel && options_.Cancel->load())
             throw ESaveCancelled{};
     }
 
@@ -280,50 +280,50 @@ class TFileSave::TState {
     // start. From here on a stop is held, so the file gets the whole table.
     void BeginChange() {
         ThrowIfStopped();
-        if (Options_.Changing)
-            Options_.Changing->store(true);
-        Changed_ = true;
+        if (options_.Changing)
+            options_.Changing->store(true);
+        changed_ = true;
         LARGE_INTEGER end{};
-        end.QuadPart = static_cast<LONGLONG>(TotalSize_);
-        if (!SetFilePointerEx(File_.Get(), end, nullptr, FILE_BEGIN) || !SetEndOfFile(File_.Get()) ||
-            !SetFilePointerEx(File_.Get(), LARGE_INTEGER{}, nullptr, FILE_BEGIN))
+        end.QuadPart = static_cast<LONGLONG>(totalSize_);
+        if (!SetFilePointerEx(file_.Get(), end, nullptr, FILE_BEGIN) || !SetEndOfFile(file_.Get()) ||
+            !SetFilePointerEx(file_.Get(), LARGE_INTEGER{}, nullptr, FILE_BEGIN))
             ThrowLast();
     }
 
     void OpenStream() {
-        File_.Reset(CreateFileW(Target_.Path.c_str(), GENERIC_WRITE,
+        file_.Reset(CreateFileW(target_.Path.c_str(), GENERIC_WRITE,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                 FILE_FLAG_OVERLAPPED, nullptr));
-        if (!File_.IsOpen())
+        if (!file_.IsOpen())
             ThrowLast();
-        Event_.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-        if (!Event_.IsOpen())
+        event_.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+        if (!event_.IsOpen())
             ThrowLast();
     }
 
     void OpenInPlace(std::uint64_t totalSize) {
-        File_.Reset(OpenOld(Target_.Path, 0));
-        if (!File_.IsOpen())
+        file_.Reset(OpenOld(target_.Path, 0));
+        if (!file_.IsOpen())
             ThrowLast();
         // Every limit before the first byte changes (BeginChange), then the
         // room: an allocation the size of the new table leaves the file's
         // length and bytes as they are, and another program filling the disk
         // meanwhile cannot take it.
-        RequireSpace(FolderOf(Target_.Path), totalSize, Target_.Size);
-        TotalSize_ = totalSize;
+        RequireSpace(FolderOf(target_.Path), totalSize, target_.Size);
+        totalSize_ = totalSize;
         FILE_ALLOCATION_INFO allocation{};
         allocation.AllocationSize.QuadPart =
-            static_cast<LONGLONG>(std::max<std::uint64_t>(totalSize, Target_.Size));
+            static_cast<LONGLONG>(std::max<std::uint64_t>(totalSize, target_.Size));
         // A file system that cannot reserve leaves the room check alone.
-        SetFileInformationByHandle(File_.Get(), FileAllocationInfo, &allocation, sizeof allocation);
+        SetFileInformationByHandle(file_.Get(), FileAllocationInfo, &allocation, sizeof allocation);
     }
 
     void OpenTemporary(std::uint64_t totalSize) {
-        const std::wstring folder = FolderOf(Target_.Path);
+        const std::wstring folder = FolderOf(target_.Path);
         TKeptAccess access;
-        if (Target_.Exists) {
-            Old_.Reset(OpenOld(Target_.Path, READ_CONTROL));
-            if (!Old_.IsOpen()) {
+        if (target_.Exists) {
+            old_.Reset(OpenOld(target_.Path, READ_CONTROL));
+            if (!old_.IsOpen()) {
                 const DWORD error = GetLastError();
                 // Allowed to write the file but not to read its access list:
                 // no new file could be given it, so the file itself is written.
@@ -331,9 +331,9 @@ class TFileSave::TState {
                     return;
                 ThrowCode(error);
             }
-            if (!access.Read(Old_.Get())) {
-                Old_.Reset();
-                Target_.Method = TSaveMethod::InPlace;
+            if (!access.Read(old_.Get())) {
+                old_.Reset();
+                target_.Method = TSaveMethod::InPlace;
                 OpenInPlace(totalSize);
                 return;
             }
@@ -343,18 +343,18 @@ class TFileSave::TState {
             std::wstring temp = folder + TempName();
             // Nobody shares the file while it is written; a new file gets what
             // a new file of the user gets in that folder.
-            File_.Reset(CreateFileW(temp.c_str(), GENERIC_WRITE | DELETE, 0,
-                                    Target_.Exists ? access.Attributes() : nullptr, CREATE_NEW,
+            file_.Reset(CreateFileW(temp.c_str(), GENERIC_WRITE | DELETE, 0,
+                                    target_.Exists ? access.Attributes() : nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_NORMAL, nullptr));
-            if (File_.IsOpen()) {
-                TempPath_ = std::move(temp);
+            if (file_.IsOpen()) {
+                tempPath_ = std::move(temp);
                 break;
             }
             const DWORD error = GetLastError();
-            if (error == ERROR_ACCESS_DENIED && Target_.Exists) {
+            if (error == ERROR_ACCESS_DENIED && target_.Exists) {
                 // A folder the user may not write: the old file in place.
-                Old_.Reset();
-                Target_.Method = TSaveMethod::InPlace;
+                old_.Reset();
+                target_.Method = TSaveMethod::InPlace;
                 OpenInPlace(totalSize);
                 return;
             }
@@ -363,21 +363,21 @@ class TFileSave::TState {
                 ThrowCode(error);
         }
         // Should the process end before Commit, the system removes the file.
-        SetDeleteOnClose(File_.Get(), true);
+        SetDeleteOnClose(file_.Get(), true);
     }
 
     bool ReopenInPlace(std::uint64_t totalSize) {
-        const THandle probe(OpenOld(Target_.Path, 0));
+        const THandle probe(OpenOld(target_.Path, 0));
         if (!probe.IsOpen())
             return false;
-        Target_.Method = TSaveMethod::InPlace;
+        target_.Method = TSaveMethod::InPlace;
         OpenInPlace(totalSize);
         return true;
     }
 
     DWORD WriteFileOnce(const char* data, DWORD size) {
         DWORD written = 0;
-        if (!Calls_.Write(File_.Get(), data, size, &written, nullptr))
+        if (!calls_.Write(file_.Get(), data, size, &written, nullptr))
             ThrowLast();
         return written;
     }
@@ -385,19 +385,19 @@ class TFileSave::TState {
     // A pipe's reader that takes nothing for the stall limit ends the save.
     DWORD WriteStream(const char* data, DWORD size) {
         OVERLAPPED overlapped{};
-        overlapped.hEvent = Event_.Get();
-        ResetEvent(Event_.Get());
+        overlapped.hEvent = event_.Get();
+        ResetEvent(event_.Get());
         DWORD written = 0;
-        if (Calls_.Write(File_.Get(), data, size, &written, &overlapped))
+        if (calls_.Write(file_.Get(), data, size, &written, &overlapped))
             return written;
         if (GetLastError() != ERROR_IO_PENDING)
             ThrowLast();
         // The wait wakes every kStopPollMs to hear a stop, which sets a flag
         // and sends nothing.
-        std::int64_t left = std::max<std::int64_t>(Options_.StallLimit.count(), 0);
+        std::int64_t left = std::max<std::int64_t>(options_.StallLimit.count(), 0);
         for (;;) {
             const DWORD slice = static_cast<DWORD>(std::min<std::int64_t>(left, kStopPollMs));
-            if (WaitForSingleObject(Event_.Get(), slice) != WAIT_TIMEOUT)
+            if (WaitForSingleObject(event_.Get(), slice) != WAIT_TIMEOUT)
                 break;
             left -= slice;
             try {
@@ -406,12 +406,12 @@ class TFileSave::TState {
                     throw EInOutError(TErrorKind::Stalled, ERROR_TIMEOUT);
             } catch (...) {
                 // The write must be over before its OVERLAPPED goes.
-                CancelIoEx(File_.Get(), &overlapped);
-                GetOverlappedResult(File_.Get(), &overlapped, &written, TRUE);
+                CancelIoEx(file_.Get(), &overlapped);
+                GetOverlappedResult(file_.Get(), &overlapped, &written, TRUE);
                 throw;
             }
         }
-        if (!GetOverlappedResult(File_.Get(), &overlapped, &written, TRUE))
+        if (!GetOverlappedResult(file_.Get(), &overlapped, &written, TRUE))
             ThrowLast();
         return written;
     }
@@ -420,45 +420,45 @@ class TFileSave::TState {
     // Windows; set on the replacement too, they survive any implementation.
     void KeepAttributes() {
         FILE_BASIC_INFO basic{};
-        basic.CreationTime.LowPart = Target_.Created.dwLowDateTime;
-        basic.CreationTime.HighPart = static_cast<LONG>(Target_.Created.dwHighDateTime);
-        basic.FileAttributes = Target_.Attributes ? Target_.Attributes : FILE_ATTRIBUTE_NORMAL;
-        SetFileInformationByHandle(File_.Get(), FileBasicInfo, &basic, sizeof basic);
+        basic.CreationTime.LowPart = target_.Created.dwLowDateTime;
+        basic.CreationTime.HighPart = static_cast<LONG>(target_.Created.dwHighDateTime);
+        basic.FileAttributes = target_.Attributes ? target_.Attributes : FILE_ATTRIBUTE_NORMAL;
+        SetFileInformationByHandle(file_.Get(), FileBasicInfo, &basic, sizeof basic);
     }
 
     void CommitReplace() {
-        if (Target_.Exists)
+        if (target_.Exists)
             KeepAttributes();
-        if (!Calls_.Flush(File_.Get()))
+        if (!calls_.Flush(file_.Get()))
             ThrowLast();
-        SetDeleteOnClose(File_.Get(), false);
-        if (!File_.Close())
+        SetDeleteOnClose(file_.Get(), false);
+        if (!file_.Close())
             ThrowLast();
         // Holding the old file would stop it being replaced.
-        Old_.Reset();
+        old_.Reset();
         const BOOL done =
-            Target_.Exists
+            target_.Exists
                 // Keeps the old file's attributes, access list and creation time.
-                ? ReplaceFileW(Target_.Path.c_str(), TempPath_.c_str(), nullptr,
+                ? ReplaceFileW(target_.Path.c_str(), tempPath_.c_str(), nullptr,
                                REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
-                : MoveFileExW(TempPath_.c_str(), Target_.Path.c_str(), MOVEFILE_WRITE_THROUGH);
+                : MoveFileExW(tempPath_.c_str(), target_.Path.c_str(), MOVEFILE_WRITE_THROUGH);
         if (!done)
             ThrowLast();
-        TempPath_.clear();
+        tempPath_.clear();
     }
 
-    TTarget Target_;
-    TSaveOptions Options_;
+    TTarget target_;
+    TSaveOptions options_;
     // The new length, for an in-place rewrite.
-    std::uint64_t TotalSize_ = 0;
+    std::uint64_t totalSize_ = 0;
     // An in-place rewrite has changed the file.
-    bool Changed_ = false;
-    const TSaveCalls& Calls_;
-    THandle Old_;
-    THandle File_;
-    THandle Event_{nullptr};
+    bool changed_ = false;
+    const TSaveCalls& calls_;
+    THandle old_;
+    THandle file_;
+    THandle event_{nullptr};
     // The temporary file while it exists.
-    std::wstring TempPath_;
+    std::wstring tempPath_;
 };
 
 TFileSave::TFileSave(const std::filesystem::path& path, std::uint64_t totalSize,

@@ -188,18 +188,18 @@ TEST_F(CliFileTest, FullDeviceReportsDiskFullAndStaysADevice) {
 // Raises a signal at one draw, as Ctrl+C does while the table is being made.
 class TInterruptingSource final : public IIndexSource {
   public:
-    TInterruptingSource(int signal, std::uint64_t atDraw) : Signal_(signal), AtDraw_(atDraw) {}
+    TInterruptingSource(int signal, std::uint64_t atDraw) : signal_(signal), atDraw_(atDraw) {}
     void Reseed() override {}
     std::uint32_t Next(std::uint32_t n) override {
-        if (++Draws_ == AtDraw_)
-            std::raise(Signal_);
-        return static_cast<std::uint32_t>(Draws_ % n);
+        if (++draws_ == atDraw_)
+            std::raise(signal_);
+        return static_cast<std::uint32_t>(draws_ % n);
     }
 
   private:
-    int Signal_;
-    std::uint64_t AtDraw_;
-    std::uint64_t Draws_ = 0;
+    int signal_;
+    std::uint64_t atDraw_;
+    std::uint64_t draws_ = 0;
 };
 
 TEST_F(CliFileTest, InterruptKeepsTheOldFileAndLeavesNoTemporary) {

@@ -22,33 +22,33 @@ class TTestFolder {
     TTestFolder() {
         std::random_device device;
         for (int attempt = 0; attempt < 100; ++attempt) {
-            Path_ = std::filesystem::path(testing::TempDir()) /
+            path_ = std::filesystem::path(testing::TempDir()) /
                     ("zelbo-delivery-" + std::to_string(device()));
             // Only the user may enter, as mkdtemp makes it.
-            if (std::filesystem::create_directory(Path_)) {
-                std::filesystem::permissions(Path_, std::filesystem::perms::owner_all);
+            if (std::filesystem::create_directory(path_)) {
+                std::filesystem::permissions(path_, std::filesystem::perms::owner_all);
                 return;
             }
         }
         throw std::runtime_error("no test folder");
     }
-    ~TTestFolder() { std::filesystem::remove_all(Path_); }
+    ~TTestFolder() { std::filesystem::remove_all(path_); }
     TTestFolder(const TTestFolder&) = delete;
     TTestFolder& operator=(const TTestFolder&) = delete;
 
-    std::string operator/(const std::string& name) const { return (Path_ / name).string(); }
+    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
 
     // The names in the folder, sorted; a leftover temporary file shows here.
     std::vector<std::string> Names(const std::string& sub = "") const {
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(Path_ / sub))
+        for (const auto& entry : std::filesystem::directory_iterator(path_ / sub))
             names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
 
   private:
-    std::filesystem::path Path_;
+    std::filesystem::path path_;
 };
 
 inline std::string ReadBytes(const std::string& path) {

@@ -17,22 +17,22 @@ namespace {
 // successive attempts of length characters run through every possible line once.
 class TOdometerSource final : public IIndexSource {
   public:
-    explicit TOdometerSource(std::uint32_t length) : Length_(length) {}
+    explicit TOdometerSource(std::uint32_t length) : length_(length) {}
     void Reseed() override {}
     std::uint32_t Next(std::uint32_t n) override {
-        const std::uint64_t attempt = Draws_ / Length_;
-        const std::uint64_t place = Length_ - 1 - Draws_ % Length_;
-        ++Draws_;
+        const std::uint64_t attempt = draws_ / length_;
+        const std::uint64_t place = length_ - 1 - draws_ % length_;
+        ++draws_;
         std::uint64_t digit = attempt;
         for (std::uint64_t i = 0; i < place; ++i)
             digit /= n;
         return static_cast<std::uint32_t>(digit % n);
     }
-    std::uint64_t Draws() const { return Draws_; }
+    std::uint64_t Draws() const { return draws_; }
 
   private:
-    std::uint32_t Length_;
-    std::uint64_t Draws_ = 0;
+    std::uint32_t length_;
+    std::uint64_t draws_ = 0;
 };
 
 std::uint64_t Power(std::uint64_t base, std::uint32_t exponent) {

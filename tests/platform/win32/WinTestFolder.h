@@ -20,33 +20,33 @@ class TWinTestFolder {
   public:
     TWinTestFolder() {
         std::random_device device;
-        Path_ = std::filesystem::temp_directory_path() /
+        path_ = std::filesystem::temp_directory_path() /
                 (L"乱数表-" + std::to_wstring(device()) + L"-" + std::to_wstring(device()));
-        std::filesystem::create_directory(Path_);
+        std::filesystem::create_directory(path_);
     }
     ~TWinTestFolder() {
         std::error_code ignored;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(Path_, ignored))
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored))
             SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
-        std::filesystem::remove_all(Path_, ignored);
+        std::filesystem::remove_all(path_, ignored);
     }
     TWinTestFolder(const TWinTestFolder&) = delete;
     TWinTestFolder& operator=(const TWinTestFolder&) = delete;
 
-    std::filesystem::path operator/(const std::wstring& name) const { return Path_ / name; }
-    const std::filesystem::path& Path() const { return Path_; }
+    std::filesystem::path operator/(const std::wstring& name) const { return path_ / name; }
+    const std::filesystem::path& Path() const { return path_; }
 
     // The names in the folder, sorted; a leftover temporary file shows here.
     std::vector<std::wstring> Names() const {
         std::vector<std::wstring> names;
-        for (const auto& entry : std::filesystem::directory_iterator(Path_))
+        for (const auto& entry : std::filesystem::directory_iterator(path_))
             names.push_back(entry.path().filename().wstring());
         std::sort(names.begin(), names.end());
         return names;
     }
 
   private:
-    std::filesystem::path Path_;
+    std::filesystem::path path_;
 };
 
 inline std::string ReadBytes(const std::filesystem::path& path) {
