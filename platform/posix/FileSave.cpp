@@ -386,13 +386,6 @@ void TFileSave::Commit() {
     state_->Commit();
 }
 
-void WriteFileContent(const std::filesystem::path& path, std::string_view content,
-                      const TSaveOptions& options) {
-    TFileSave save(path, content.size(), options);
-    save.Write(content);
-    save.Commit();
-}
-
 TSaveTargetKind FindSaveTargetKind(const std::filesystem::path& path) {
     const TSaveTarget target = FindSaveTarget(path.native());
     if (!target.Exists)

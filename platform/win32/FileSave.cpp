@@ -479,13 +479,6 @@ void TFileSave::Commit() {
     state_->Commit();
 }
 
-void WriteFileContent(const std::filesystem::path& path, std::string_view content,
-                      const TSaveOptions& options) {
-    TFileSave save(path, content.size(), options);
-    save.Write(content);
-    save.Commit();
-}
-
 TSaveTargetKind FindSaveTargetKind(const std::filesystem::path& path) {
     const TTarget target = FindTarget(path.native());
     if (!target.Exists)
