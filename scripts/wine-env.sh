@@ -1,12 +1,14 @@
 # Sourced by the Windows scripts: a wine prefix of the project's own, set up
 # for Qt 6 and Japanese text, and a wineserver that outlives each program.
 #   wine_prefix_folder NAME    the folder of prefix NAME, in the cache beside
-#                              the static libraries (not in the source tree)
+#                              the static libraries (not in the source tree);
+#                              ZELBO_WINE_PREFIXES names another folder for
+#                              them, so two checks can run side by side
 #   wine_prefix_start FOLDER   makes the prefix when missing, starts its server
 #   wine_prefix_stop           ends the server and every program in the prefix
 
 wine_prefix_folder() {
-    echo "${XDG_CACHE_HOME:-$HOME/.cache}/zelbo-windows/wine-$1"
+    echo "${ZELBO_WINE_PREFIXES:-${XDG_CACHE_HOME:-$HOME/.cache}/zelbo-windows}/wine-$1"
 }
 
 # Debian's IPA Gothic fonts (fonts-ipafont-gothic).
