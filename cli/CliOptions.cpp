@@ -227,6 +227,10 @@ TParsedOptions ParseCliOptions(const std::vector<std::string>& args, TLanguage l
             options.Version = true;
             break;
         case ':':
+            // A long option's "=" always carries an argument: the BSD getopt
+            // of Windows' runtime gives ':' also for one the option refuses.
+            if (word.starts_with("--") && word.find('=') != std::string_view::npos)
+                return {std::nullopt, UnknownOptionError(language, optopt, word)};
             return {std::nullopt, MissingArgumentError(language, optopt, word)};
         default:
             return {std::nullopt, UnknownOptionError(language, optopt, word)};

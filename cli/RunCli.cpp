@@ -16,7 +16,6 @@
 #include "platform/Utf8Path.h"
 
 #include <cstdlib>
-#include <iostream>
 #include <new>
 #include <optional>
 
@@ -122,7 +121,7 @@ int CliMain(int argc, char** argv) {
         LanguageOfLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
     const std::unique_ptr<IOutputStream> output = OpenStandardOutput();
     const int status = RunCli(
-        args, random, TCliStreams{.Output = *output, .Errors = std::cerr, .Language = language});
+        args, random, TCliStreams{.Output = *output, .Errors = StandardError(), .Language = language});
     EndByInterruptingSignal(status);
     return status;
 }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string_view>
 
 namespace zelbo {
@@ -24,8 +25,14 @@ class IOutputStream {
 };
 
 // The process's standard output. Without a stall limit it waits as long as
-// its reader takes: a pager may sit for hours.
+// its reader takes: a pager may sit for hours. Bytes go out as they are,
+// except to a Windows console, which is given the UTF-8 text as characters.
 std::unique_ptr<IOutputStream>
 OpenStandardOutput(std::optional<std::chrono::milliseconds> stallLimit = std::nullopt);
+
+// The process's standard error, for UTF-8 messages: shown as characters on a
+// Windows console whatever its code page, bytes elsewhere. Like std::cerr, a
+// failed write only sets the stream's badbit.
+std::ostream& StandardError();
 
 } // namespace zelbo

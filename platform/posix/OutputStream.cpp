@@ -2,6 +2,7 @@
 
 #include "platform/InOutError.h"
 
+#include <iostream>
 #include <unistd.h>
 
 namespace zelbo {
@@ -43,6 +44,10 @@ OpenDescriptorOutput(int fd, TWriteCall writeCall,
 std::unique_ptr<IOutputStream>
 OpenStandardOutput(std::optional<std::chrono::milliseconds> stallLimit) {
     return OpenDescriptorOutput(STDOUT_FILENO, ::write, stallLimit);
+}
+
+std::ostream& StandardError() {
+    return std::cerr;
 }
 
 } // namespace zelbo

@@ -1,6 +1,8 @@
 #include "platform/OutputStream.h"
 
 #include "platform/Interrupts.h"
+#include "platform/win32/ConsoleText.h"
+#include "platform/win32/HandleOutput.h"
 #include "platform/win32/WinError.h"
 
 #include <windows.h>
@@ -11,12 +13,13 @@ namespace zelbo {
 
 namespace {
 
-// Standard output through WriteFile, bypassing the C runtime's text mode:
+// A file or a pipe through WriteFile, bypassing the C runtime's text mode:
 // the bytes go out as they are, CR LF never becomes CR CR LF.
-class TStandardOutput final : public IOutputStream {
+class THandleOutput final : public IOutputStream {
   public:
-    TStandardOutput(HANDLE handle, std::optional<std::chrono::milliseconds> stallLimit)
-        : handle_(handle), stallLimit_(stallLimit) {}
+    THandleOutput(HANDLE handle, TWriteFileCall writeCall,
+                  std::optional<std::chrono::milliseconds> stallLimit)
+        : handle_(handle), writeCall_(writeCall), stallLimit_(stallLimit) {}
 
     void Write(std::string_view bytes) override {
         while (!bytes.empty()) {
@@ -41,7 +44,7 @@ class TStandardOutput final : public IOutputStream {
     // passes without its return.
     bool WriteOnce(const char* data, DWORD size, DWORD& written) {
         if (!stallLimit_)
-            return WriteFile(handle_, data, size, &written, nullptr);
+            return writeCall_(handle_, data, size, &written, nullptr);
         struct TWatch {
             HANDLE Thread;
             HANDLE Done;
@@ -62,7 +65,7 @@ class TStandardOutput final : public IOutputStream {
                 return 0;
             },
             &watch, 0, nullptr);
-        const bool ok = WriteFile(handle_, data, size, &written, nullptr);
+        const bool ok = writeCall_(handle_, data, size, &written, nullptr);
         const DWORD error = GetLastError();
         SetEvent(watch.Done);
         if (watcher) {
@@ -78,14 +81,25 @@ class TStandardOutput final : public IOutputStream {
     }
 
     HANDLE handle_;
+    TWriteFileCall writeCall_;
     std::optional<std::chrono::milliseconds> stallLimit_;
 };
 
 } // namespace
 
+std::unique_ptr<IOutputStream> OpenHandleOutput(HANDLE handle, TWriteFileCall writeCall,
+                                                std::optional<std::chrono::milliseconds> stallLimit) {
+    return std::make_unique<THandleOutput>(handle, writeCall, stallLimit);
+}
+
 std::unique_ptr<IOutputStream>
 OpenStandardOutput(std::optional<std::chrono::milliseconds> stallLimit) {
-    return std::make_unique<TStandardOutput>(GetStdHandle(STD_OUTPUT_HANDLE), stallLimit);
+    const HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
+    // A console shows characters, not bytes in its code page; a file or a
+    // pipe gets the bytes exactly.
+    if (IsConsole(handle))
+        return OpenConsoleOutput(handle);
+    return OpenHandleOutput(handle, ::WriteFile, stallLimit);
 }
 
 } // namespace zelbo

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -68,14 +69,23 @@ TArgumentCase InJapanese(TArgumentCase c) {
 
 class CliArgumentsTest : public testing::TestWithParam<TArgumentCase> {};
 
+// A case's LF stands for the system's default line break, unless the case
+// asks for one.
+std::string TableBytes(const TArgumentCase& c) {
+    const bool asked = std::any_of(c.Args.begin(), c.Args.end(), [](const std::string& arg) {
+        return arg == "--lf" || arg == "--crlf";
+    });
+    return asked ? c.Out : WithDefaultLineBreaks(c.Out);
+}
+
 // The scripted source draws 0, 1, 2, ... so each table shows its pool in order.
 TEST_P(CliArgumentsTest, GivesStatusMessagesAndBytes) {
     const TArgumentCase& c = GetParam();
     TScriptedSource source;
-    const TCliRun run = RunWith(c.Args, source, ::write, c.Language);
+    const TCliRun run = RunWith(c.Args, source, c.Language);
     EXPECT_EQ(run.Status, c.Status);
     EXPECT_EQ(run.Err, c.Err);
-    EXPECT_EQ(run.Out, c.Out);
+    EXPECT_EQ(run.Out, TableBytes(c));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -167,8 +177,8 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     LineBreaks, CliArgumentsTest,
     testing::Values(
-        Accepted("LfByDefault", {"-c", "2", "-r", "2"}, "01\n23\n"),
-        Accepted("LfAsTheDefaultsSpelling", {"-c", "2", "-r", "2", "--lf"}, "01\n23\n"),
+        Accepted("SystemsLineBreakByDefault", {"-c", "2", "-r", "2"}, "01\n23\n"),
+        Accepted("LfAsked", {"-c", "2", "-r", "2", "--lf"}, "01\n23\n"),
         Accepted("CrLfAsTheWindowWritesIt", {"-c", "2", "-r", "2", "--crlf"}, "01\r\n23\r\n"),
         Accepted("CrLfBlankLines", {"-r", "3", "--blank-line-every=2", "--crlf"},
                  "0\r\n1\r\n\r\n2\r\n"),
@@ -297,7 +307,7 @@ std::size_t Columns(std::string_view line) {
 TEST(CliHelpTest, HelpInEitherLanguageNamesEveryOptionWithin80Columns) {
     for (const TLanguage language : {TLanguage::English, TLanguage::Japanese}) {
         TScriptedSource source;
-        const TCliRun help = RunWith({"--help", "-c", "0"}, source, ::write, language);
+        const TCliRun help = RunWith({"--help", "-c", "0"}, source, language);
         EXPECT_EQ(help.Status, kExitDone);
         EXPECT_TRUE(help.Err.empty());
         for (const char* option : {"-d, --digits",
@@ -335,9 +345,9 @@ TEST(CliHelpTest, HelpInEitherLanguageNamesEveryOptionWithin80Columns) {
     }
     TScriptedSource source;
     EXPECT_EQ(RunWith({"-h"}, source).Out.rfind("Usage: zelbo-cli ", 0), 0u);
-    EXPECT_EQ(RunWith({"-h"}, source, ::write, TLanguage::Japanese).Out.rfind("使い方: ", 0), 0u);
+    EXPECT_EQ(RunWith({"-h"}, source, TLanguage::Japanese).Out.rfind("使い方: ", 0), 0u);
 
-    const TCliRun versionRun = RunWith({"-V"}, source, ::write, TLanguage::Japanese);
+    const TCliRun versionRun = RunWith({"-V"}, source, TLanguage::Japanese);
     EXPECT_EQ(versionRun.Status, kExitDone);
     EXPECT_EQ(versionRun.Out, std::string("zelbo-cli ") + version::kFileVersion + "\n");
 }

@@ -1,18 +1,13 @@
 #pragma once
 
+#include "cli/CliOptions.h"
 #include "cli/RunCli.h"
 #include "engine/RandomSource.h"
-#include "platform/posix/DescriptorOutput.h"
-#include "platform/posix/SaveCalls.h"
-
-#include <gtest/gtest.h>
 
 #include <cstdint>
-#include <sstream>
-#include <stdexcept>
+#include <ostream>
 #include <string>
-#include <sys/mman.h>
-#include <unistd.h>
+#include <string_view>
 #include <vector>
 
 namespace zelbo::cli::test {
@@ -23,52 +18,70 @@ struct TCliRun {
     std::string Err;
 };
 
-inline std::string ReadWhole(int fd) {
+// Runs the program's own entry with args after its name. Standard output
+// goes through the system's own output stream into a file of the harness,
+// read back afterwards (tests/cli/posix and tests/cli/win32 each make it).
+TCliRun RunWith(const std::vector<std::string>& args, IIndexSource& random,
+                TLanguage language = TLanguage::English);
+
+// As RunWith on a disk that holds budget more bytes: once they are written,
+// every write, to standard output and to -o's file alike, fails as a full disk does.
+TCliRun RunOnDiskHolding(std::uint64_t budget, const std::vector<std::string>& args,
+                         IIndexSource& random, TLanguage language = TLanguage::English);
+
+// The line break a table gets unless it asks for one: CR LF on Windows.
+inline std::string_view DefaultLineBreak() {
+    return kCrLfByDefault ? "\r\n" : "\n";
+}
+
+// A table written with LF, as it comes out with the default line break.
+inline std::string WithDefaultLineBreaks(std::string_view text) {
     std::string bytes;
-    char buffer[1 << 16];
-    ::lseek(fd, 0, SEEK_SET);
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0)
-            throw std::runtime_error("read failed");
-        if (got == 0)
-            return bytes;
-        bytes.append(buffer, static_cast<std::size_t>(got));
+    for (const char c : text) {
+        if (c == '\n')
+            bytes += DefaultLineBreak();
+        else
+            bytes += c;
     }
+    return bytes;
 }
 
-// Runs the program's own entry with args after its name; standard output
-// goes to a memory file that is read back.
-inline TCliRun RunWith(const std::vector<std::string>& args, IIndexSource& random,
-                       TWriteCall writeCall = ::write, TLanguage language = TLanguage::English) {
-    const int out = ::memfd_create("zelbo-cli-out", MFD_CLOEXEC);
-    if (out < 0)
-        throw std::runtime_error("memfd_create failed");
-    std::vector<std::string> line{"zelbo-cli"};
-    line.insert(line.end(), args.begin(), args.end());
-    std::ostringstream errors;
-    TCliRun run;
-    const std::unique_ptr<IOutputStream> output = OpenDescriptorOutput(out, writeCall);
-    const TSaveCalls calls{.Write = writeCall};
-    run.Status = RunCli(line, random, TCliStreams{*output, errors, {.Calls = &calls}, language});
-    run.Out = ReadWhole(out);
-    run.Err = errors.str();
-    ::close(out);
-    return run;
+// An interrupt as its user gives it on this system: SIGINT or SIGTERM on
+// POSIX, Ctrl+C or Ctrl+Break on a Windows console.
+struct TUserInterrupt {
+    const char* Name;
+    // Delivers it and returns once the program has heard it; false when this
+    // system cannot deliver it here.
+    bool (*Deliver)();
+    // The status RunCli returns for it.
+    int Status;
+};
+
+std::vector<TUserInterrupt> UserInterrupts();
+
+inline void PrintTo(const TUserInterrupt& interrupt, std::ostream* os) {
+    *os << interrupt.Name;
 }
 
-// The write call for a disk that holds WriteBudget more bytes.
-inline std::uint64_t WriteBudget = 0;
-inline ssize_t WriteUntilFull(int fd, const void* buffer, std::size_t count) {
-    if (WriteBudget == 0) {
-        errno = ENOSPC;
-        return -1;
+// Delivers an interrupt at one draw, as a user's Ctrl+C while the table is
+// being made.
+class TInterruptingSource final : public IIndexSource {
+  public:
+    TInterruptingSource(const TUserInterrupt& interrupt, std::uint64_t atDraw)
+        : interrupt_(interrupt), atDraw_(atDraw) {}
+    void Reseed() override {}
+    std::uint32_t Next(std::uint32_t n) override {
+        if (++draws_ == atDraw_)
+            Delivered = interrupt_.Deliver();
+        return static_cast<std::uint32_t>(draws_ % n);
     }
-    count = static_cast<std::size_t>(std::min<std::uint64_t>(count, WriteBudget));
-    const ssize_t written = ::write(fd, buffer, count);
-    if (written > 0)
-        WriteBudget -= static_cast<std::uint64_t>(written);
-    return written;
-}
+
+    bool Delivered = false;
+
+  private:
+    const TUserInterrupt& interrupt_;
+    std::uint64_t atDraw_;
+    std::uint64_t draws_ = 0;
+};
 
 } // namespace zelbo::cli::test

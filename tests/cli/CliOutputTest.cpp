@@ -8,17 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <csignal>
-#include <cstring>
-#include <fcntl.h>
-#include <optional>
-#include <poll.h>
-#include <sys/ioctl.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <thread>
+#include <filesystem>
+#include <new>
 #include <utility>
 
 namespace zelbo::cli::test {
@@ -37,99 +28,53 @@ class CliFileTest : public testing::Test {
     const std::string Path = Folder / "table.txt";
 };
 
-TEST_F(CliFileTest, NewFileGetsTheTable) {
-    const TCliRun run = RunWith({"-c", "3", "-r", "2", "-o", Path}, Source);
-    EXPECT_EQ(run.Status, kExitDone);
-    EXPECT_EQ(run.Err, "");
-    EXPECT_EQ(run.Out, "");
-    EXPECT_EQ(ReadBytes(Path), "012\n345\n");
-    EXPECT_EQ(Folder.Names(), std::vector<std::string>{"table.txt"});
+struct TNewFileCase {
+    std::vector<std::string> LineBreak;
+    std::string Bytes;
+};
+
+// The bytes exactly: the line break asked for, else the system's own, and
+// CR LF never doubled on Windows.
+TEST_F(CliFileTest, NewFileGetsTheTableByteForByte) {
+    for (const TNewFileCase& c : {TNewFileCase{{}, WithDefaultLineBreaks("012\n345\n")},
+                                  TNewFileCase{{"--lf"}, "012\n345\n"},
+                                  TNewFileCase{{"--crlf"}, "012\r\n345\r\n"}}) {
+        std::filesystem::remove(Path);
+        Source.Draws = 0;
+        std::vector<std::string> args{"-c", "3", "-r", "2", "-o", Path};
+        args.insert(args.end(), c.LineBreak.begin(), c.LineBreak.end());
+        const TCliRun run = RunWith(args, Source);
+        EXPECT_EQ(run.Status, kExitDone);
+        EXPECT_EQ(run.Err, "");
+        EXPECT_EQ(run.Out, "");
+        EXPECT_EQ(ReadBytes(Path), c.Bytes);
+        EXPECT_EQ(Folder.Names(), std::vector<std::string>{"table.txt"});
+    }
 }
 
 TEST_F(CliFileTest, ExistingFileIsReplacedOnlyWithForce) {
     WriteBytes(Path, kOld);
-    ASSERT_EQ(::symlink("table.txt", (Folder / "link").c_str()), 0);
-    for (const std::string& target : {Path, Folder / "link"}) {
-        const TCliRun refused = RunWith({"-c", "3", "--output", target}, Source);
-        EXPECT_EQ(refused.Status, kExitOutputFailed);
-        EXPECT_EQ(refused.Err,
-                  "zelbo-cli: file exists, not replaced without -f/--force: " + target + "\n");
-        EXPECT_EQ(ReadBytes(Path), kOld);
-    }
+    const TCliRun refused = RunWith({"-c", "3", "--output", Path}, Source);
+    EXPECT_EQ(refused.Status, kExitOutputFailed);
+    EXPECT_EQ(refused.Err, "zelbo-cli: file exists, not replaced without -f/--force: " + Path + "\n");
+    EXPECT_EQ(ReadBytes(Path), kOld);
     EXPECT_EQ(Source.Draws, 0u) << "refused before making the table";
 
-    const TCliRun forced = RunWith({"-c", "3", "-f", "--lf", "-o", Folder / "link"}, Source);
+    const TCliRun forced = RunWith({"-c", "3", "-f", "--lf", "-o", Path}, Source);
     EXPECT_EQ(forced.Status, kExitDone);
     EXPECT_EQ(forced.Err, "");
     EXPECT_EQ(ReadBytes(Path), "012\n");
-    EXPECT_EQ(Folder.Names(), (std::vector<std::string>{"link", "table.txt"}));
-}
-
-struct TModeCase {
-    const char* Name;
-    std::vector<std::string> Args;
-    mode_t Umask;
-    std::optional<mode_t> OldMode; // nothing: no file before
-    mode_t Mode;
-};
-
-void PrintTo(const TModeCase& c, std::ostream* os) {
-    *os << c.Name;
-}
-
-class CliFileModeTest : public testing::TestWithParam<TModeCase> {
-  protected:
-    TTestFolder Folder;
-    TScriptedSource Source;
-    const std::string Path = Folder / "table.txt";
-};
-
-// A file of passwords is nobody else's unless asked for; one that exists
-// keeps the access its owner gave it.
-TEST_P(CliFileModeTest, NewFilesArePrivateUnlessAskedAndOldOnesKeepTheirMode) {
-    const TModeCase& c = GetParam();
-    if (c.OldMode) {
-        WriteBytes(Path, kOld);
-        ASSERT_EQ(::chmod(Path.c_str(), *c.OldMode), 0);
-    }
-    std::vector<std::string> args = c.Args;
-    args.insert(args.end(), {"-c", "3", "-o", Path});
-    const mode_t oldUmask = ::umask(c.Umask);
-    const TCliRun run = RunWith(args, Source);
-    ::umask(oldUmask);
-    EXPECT_EQ(run.Status, kExitDone);
-    EXPECT_EQ(run.Err, "");
-    EXPECT_EQ(run.Out, "");
-    EXPECT_EQ(ReadBytes(Path), "012\n");
-    struct stat status {};
-    ASSERT_EQ(::stat(Path.c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 07777, c.Mode);
     EXPECT_EQ(Folder.Names(), std::vector<std::string>{"table.txt"});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, CliFileModeTest,
-    testing::Values(TModeCase{"NewFileUnderTheUsualUmask", {}, 022, std::nullopt, 0600},
-                    TModeCase{"NewFileUnderNoUmask", {}, 0, std::nullopt, 0600},
-                    TModeCase{"ModeAsked", {"--mode=640"}, 022, std::nullopt, 0640},
-                    TModeCase{"ModeWithLeadingZero", {"--mode", "0644"}, 0, std::nullopt, 0644},
-                    TModeCase{"UmaskStillApplies", {"--mode=666"}, 077, std::nullopt, 0600},
-                    TModeCase{"ReadOnlyForTheOwner", {"--mode=400"}, 0, std::nullopt, 0400},
-                    TModeCase{"OldFileKeepsItsMode", {"-f"}, 022, 0644, 0644},
-                    TModeCase{
-                        "OldFileKeepsItsModeDespiteMode", {"-f", "--mode=600"}, 022, 0664, 0664}),
-    [](const auto& info) { return std::string(info.param.Name); });
-
 TEST_F(CliFileTest, DashIsStandardOutputNotAFileNamedDash) {
-    const int home = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(home, 0);
-    ASSERT_EQ(::chdir((Folder / ".").c_str()), 0);
+    const std::filesystem::path home = std::filesystem::current_path();
+    std::filesystem::current_path(Folder / ".");
     const TCliRun run = RunWith({"-c", "3", "-r", "2", "-o", "-"}, Source);
-    EXPECT_EQ(::fchdir(home), 0);
-    ::close(home);
+    std::filesystem::current_path(home);
     EXPECT_EQ(run.Status, kExitDone);
     EXPECT_EQ(run.Err, "");
-    EXPECT_EQ(run.Out, "012\n345\n");
+    EXPECT_EQ(run.Out, WithDefaultLineBreaks("012\n345\n"));
     EXPECT_EQ(Folder.Names(), std::vector<std::string>{});
 }
 
@@ -138,88 +83,56 @@ TEST_F(CliFileTest, MissingFolderIsABadName) {
     const TCliRun run = RunWith({"-o", path}, Source);
     EXPECT_EQ(run.Status, kExitOutputFailed);
     EXPECT_EQ(run.Err, "zelbo-cli: invalid file name: " + path + "\n");
-    const TCliRun japanese = RunWith({"-o", path}, Source, ::write, TLanguage::Japanese);
+    const TCliRun japanese = RunWith({"-o", path}, Source, TLanguage::Japanese);
     EXPECT_EQ(japanese.Status, kExitOutputFailed);
     EXPECT_EQ(japanese.Err, "zelbo-cli: 不正なﾌｧｲﾙ名です: " + path + "\n");
 }
 
 TEST_F(CliFileTest, DiskFullMidwayKeepsTheOldFileAndLeavesNoTemporary) {
     WriteBytes(Path, kOld);
-    WriteBudget = 3'000'000;
     const TCliRun run =
-        RunWith({"-c", "1000", "-r", "10000", "-f", "-o", Path}, Source, WriteUntilFull);
+        RunOnDiskHolding(3'000'000, {"-c", "1000", "-r", "10000", "-f", "-o", Path}, Source);
     EXPECT_EQ(run.Status, kExitOutputFailed);
     EXPECT_EQ(run.Err, "zelbo-cli: no space left on the device: " + Path + "\n");
     EXPECT_EQ(ReadBytes(Path), kOld);
     EXPECT_EQ(Folder.Names(), std::vector<std::string>{"table.txt"});
 }
 
-TEST_F(CliFileTest, FileSizeLimitIsAnErrorNotAKill) {
+class CliInterruptedFileTest : public testing::TestWithParam<TUserInterrupt> {
+  protected:
+    TTestFolder Folder;
+    const std::string Path = Folder / "table.txt";
+};
+
+TEST_P(CliInterruptedFileTest, KeepsTheOldFileAndLeavesNoTemporary) {
     WriteBytes(Path, kOld);
-    rlimit old{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    rlimit small = old;
-    small.rlim_cur = 1'000'000;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const TCliRun run = RunWith({"-c", "1000", "-r", "10000", "-f", "-o", Path}, Source);
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    EXPECT_EQ(run.Status, kExitOutputFailed);
-    EXPECT_EQ(run.Err, "zelbo-cli: I/O error (1027): " + Path + "\n");
+    TInterruptingSource source(GetParam(), 100);
+    const TCliRun run = RunWith({"-c", "1000", "-r", "10000", "-f", "-o", Path}, source);
+    if (!source.Delivered)
+        GTEST_SKIP() << GetParam().Name << " cannot be sent here";
+    EXPECT_EQ(run.Status, GetParam().Status);
+    EXPECT_EQ(run.Err, "");
     EXPECT_EQ(ReadBytes(Path), kOld);
     EXPECT_EQ(Folder.Names(), std::vector<std::string>{"table.txt"});
 }
 
-TEST_F(CliFileTest, FullDeviceReportsDiskFullAndStaysADevice) {
-    const std::string path = Folder / "full";
-    if (::mknod(path.c_str(), S_IFCHR | 0666, ::makedev(1, 7)) != 0) {
-        if (errno == EPERM)
-            GTEST_SKIP() << "mknod needs root";
-        FAIL() << "mknod: " << std::strerror(errno);
-    }
-    const TCliRun run = RunWith({"-c", "100", "-r", "100", "-o", path}, Source);
-    EXPECT_EQ(run.Status, kExitOutputFailed);
-    EXPECT_EQ(run.Err, "zelbo-cli: no space left on the device: " + path + "\n");
-    struct stat status {};
-    ASSERT_EQ(::lstat(path.c_str(), &status), 0);
-    EXPECT_TRUE(S_ISCHR(status.st_mode));
-    EXPECT_EQ(Folder.Names(), std::vector<std::string>{"full"});
-}
+INSTANTIATE_TEST_SUITE_P(Interrupts, CliInterruptedFileTest, testing::ValuesIn(UserInterrupts()),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
-// Raises a signal at one draw, as Ctrl+C does while the table is being made.
-class TInterruptingSource final : public IIndexSource {
-  public:
-    TInterruptingSource(int signal, std::uint64_t atDraw) : signal_(signal), atDraw_(atDraw) {}
-    void Reseed() override {}
-    std::uint32_t Next(std::uint32_t n) override {
-        if (++draws_ == atDraw_)
-            std::raise(signal_);
-        return static_cast<std::uint32_t>(draws_ % n);
-    }
+class CliInterruptedStreamTest : public testing::TestWithParam<TUserInterrupt> {};
 
-  private:
-    int signal_;
-    std::uint64_t atDraw_;
-    std::uint64_t draws_ = 0;
-};
-
-TEST_F(CliFileTest, InterruptKeepsTheOldFileAndLeavesNoTemporary) {
-    for (const int signal : {SIGINT, SIGTERM}) {
-        WriteBytes(Path, kOld);
-        TInterruptingSource source(signal, 100);
-        const TCliRun run = RunWith({"-c", "1000", "-r", "10000", "-f", "-o", Path}, source);
-        EXPECT_EQ(run.Status, 128 + signal);
-        EXPECT_EQ(run.Err, "");
-        EXPECT_EQ(ReadBytes(Path), kOld);
-        EXPECT_EQ(Folder.Names(), std::vector<std::string>{"table.txt"});
-    }
-}
-
-TEST(CliStandardOutputTest, InterruptStopsTheStream) {
-    TInterruptingSource source(SIGINT, 100);
+TEST_P(CliInterruptedStreamTest, StopsTheStream) {
+    TInterruptingSource source(GetParam(), 100);
     const TCliRun run = RunWith({"-c", "1000", "-r", "10000"}, source);
-    EXPECT_EQ(run.Status, 128 + SIGINT);
+    if (!source.Delivered)
+        GTEST_SKIP() << GetParam().Name << " cannot be sent here";
+    EXPECT_EQ(run.Status, GetParam().Status);
+    EXPECT_EQ(run.Err, "");
     EXPECT_LT(run.Out.size(), 10'000'000u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Interrupts, CliInterruptedStreamTest, testing::ValuesIn(UserInterrupts()),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // A source that fails as memory running out would.
 class TNoMemorySource final : public IIndexSource {
@@ -233,7 +146,7 @@ TEST(CliStandardOutputTest, OutOfMemoryIsReportedInEitherLanguage) {
          {std::pair{TLanguage::English, "zelbo-cli: out of memory\n"},
           std::pair{TLanguage::Japanese, "zelbo-cli: ﾒﾓﾘが足りません\n"}}) {
         TNoMemorySource source;
-        const TCliRun run = RunWith({"-c", "10"}, source, ::write, language);
+        const TCliRun run = RunWith({"-c", "10"}, source, language);
         EXPECT_EQ(run.Status, kExitOutputFailed);
         EXPECT_EQ(run.Err, err);
         EXPECT_EQ(run.Out, "");
@@ -242,79 +155,14 @@ TEST(CliStandardOutputTest, OutOfMemoryIsReportedInEitherLanguage) {
 
 TEST(CliStandardOutputTest, WriteErrorIsReported) {
     TScriptedSource source;
-    WriteBudget = 1000;
-    const TCliRun run = RunWith({"-c", "100", "-r", "100"}, source, WriteUntilFull);
+    const TCliRun run = RunOnDiskHolding(1000, {"-c", "100", "-r", "100"}, source);
     EXPECT_EQ(run.Status, kExitOutputFailed);
     EXPECT_EQ(run.Err, "zelbo-cli: no space left on the device: standard output\n");
     EXPECT_EQ(run.Out.size(), 1000u);
-    WriteBudget = 1000;
     const TCliRun japanese =
-        RunWith({"-c", "100", "-r", "100"}, source, WriteUntilFull, TLanguage::Japanese);
+        RunOnDiskHolding(1000, {"-c", "100", "-r", "100"}, source, TLanguage::Japanese);
     EXPECT_EQ(japanese.Status, kExitOutputFailed);
     EXPECT_EQ(japanese.Err, "zelbo-cli: I/O ｴﾗｰ (112): 標準出力\n");
-}
-
-TEST(CliStandardOutputTest, ReaderThatClosesEarlyEndsQuietly) {
-    for (const std::size_t readFirst : {std::size_t{0}, std::size_t{100'000}}) {
-        int pipeEnds[2];
-        ASSERT_EQ(::pipe2(pipeEnds, O_CLOEXEC), 0);
-        std::thread reader([&] {
-            std::string got(readFirst, '\0');
-            for (std::size_t at = 0; at < readFirst;) {
-                const ssize_t n = ::read(pipeEnds[0], got.data() + at, readFirst - at);
-                if (n <= 0)
-                    break;
-                at += static_cast<std::size_t>(n);
-            }
-            ::close(pipeEnds[0]);
-        });
-        if (readFirst == 0)
-            reader.join();
-        TScriptedSource source;
-        std::ostringstream errors;
-        const std::unique_ptr<IOutputStream> output = OpenDescriptorOutput(pipeEnds[1]);
-        const int status = RunCli({"zelbo-cli", "-c", "1000", "-r", "10000"}, source,
-                                  TCliStreams{*output, errors});
-        if (reader.joinable())
-            reader.join();
-        ::close(pipeEnds[1]);
-        EXPECT_EQ(status, kExitDone) << readFirst;
-        EXPECT_EQ(errors.str(), "") << readFirst;
-    }
-}
-
-TEST(CliStandardOutputTest, NonBlockingOutputWaitsForTheReader) {
-    int pipeEnds[2];
-    ASSERT_EQ(::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK), 0);
-    const int capacity = ::fcntl(pipeEnds[0], F_GETPIPE_SZ);
-    ASSERT_GT(capacity, 0);
-    std::size_t received = 0;
-    std::thread reader([&] {
-        // Only once the pipe is full, so the writer meets EAGAIN for certain.
-        for (int queued = 0; queued < capacity; std::this_thread::yield())
-            ::ioctl(pipeEnds[0], FIONREAD, &queued);
-        char buffer[4096];
-        for (;;) {
-            pollfd ready{pipeEnds[0], POLLIN, 0};
-            ::poll(&ready, 1, -1);
-            const ssize_t n = ::read(pipeEnds[0], buffer, sizeof buffer);
-            if (n == 0)
-                break;
-            if (n > 0)
-                received += static_cast<std::size_t>(n);
-        }
-        ::close(pipeEnds[0]);
-    });
-    TScriptedSource source;
-    std::ostringstream errors;
-    const std::unique_ptr<IOutputStream> output = OpenDescriptorOutput(pipeEnds[1]);
-    const int status =
-        RunCli({"zelbo-cli", "-c", "1000", "-r", "1000"}, source, TCliStreams{*output, errors});
-    ::close(pipeEnds[1]);
-    reader.join();
-    EXPECT_EQ(status, kExitDone);
-    EXPECT_EQ(errors.str(), "");
-    EXPECT_EQ(received, 1000u * 1001u);
 }
 
 struct TStreamCase {
@@ -361,8 +209,7 @@ TEST_P(CliStreamTest, BytesEqualMakeTablesForTheSameSeed) {
                                   "-S",          "-c",   c.Cols,
                                   "-r",          c.Rows, "--blank-every=7",
                                   "--tab-every", "13",   "--blank-line-every=5"};
-    if (!c.Lf)
-        args.push_back("--crlf");
+    args.push_back(c.Lf ? "--lf" : "--crlf");
     const TCliRun run = RunWith(args, cliSource);
     ASSERT_EQ(run.Status, kExitDone) << run.Err;
     ASSERT_EQ(run.Out.size(), expected.size());
@@ -407,7 +254,7 @@ TEST_P(CliEachClassStreamTest, LinesAreTheSourcesWholeLinesAcrossChunks) {
         lines.Draw(pool, line.data(), line.size());
         ASSERT_TRUE(classes.AllIn(line));
         expected += line;
-        expected += '\n';
+        expected += DefaultLineBreak();
     }
 
     TRandomSource cliSource = TRandomSource::WithFixedSeedForTesting(seed);

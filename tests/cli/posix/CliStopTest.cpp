@@ -1,7 +1,9 @@
-#include "tests/cli/CliHarness.h"
+#include "tests/cli/posix/PosixCliHarness.h"
 #include "tests/delivery/TestFolder.h"
 #include "tests/engine/ScriptedSource.h"
 #include "tests/platform/posix/PlantedLink.h"
+
+#include "platform/posix/DescriptorOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +12,11 @@
 #include <csignal>
 #include <fcntl.h>
 #include <pthread.h>
+#include <sstream>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace zelbo::cli::test {
 namespace {
