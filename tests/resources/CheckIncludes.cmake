@@ -1,5 +1,6 @@
 # Fails when a project #include crosses the layers the wrong way, or when an
-# operating system's own header appears outside its backend.
+# operating system's own header appears outside its backend, or outside the
+# posix/ and win32/ folders of the tests split by system.
 # Usage: cmake -DSOURCE=<tree> -P CheckIncludes.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -54,6 +55,34 @@ foreach(layer IN LISTS layers)
           endif()
         endforeach()
       endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+# The test areas whose system-bound files live apart, in posix/ and win32/
+# beside the portable ones that run on every system.
+set(os_split_test_areas tests/cli tests/platform)
+foreach(area IN LISTS os_split_test_areas)
+  file(GLOB_RECURSE files RELATIVE ${SOURCE} ${SOURCE}/${area}/*.h ${SOURCE}/${area}/*.cpp)
+  foreach(file IN LISTS files)
+    set(own "")
+    if(file MATCHES "^${area}/posix/")
+      set(own posix)
+    elseif(file MATCHES "^${area}/win32/")
+      set(own win32)
+    endif()
+    file(STRINGS ${SOURCE}/${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*<")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*<([^>]+)>.*" "\\1" header "${line}")
+      foreach(system IN ITEMS posix win32)
+        if(NOT own STREQUAL system)
+          foreach(pattern IN LISTS ${system}_headers)
+            if(header MATCHES "${pattern}")
+              list(APPEND violations "${file}: <${header}> belongs in ${area}/${system}/")
+            endif()
+          endforeach()
+        endif()
+      endforeach()
     endforeach()
   endforeach()
 endforeach()

@@ -94,6 +94,20 @@ TEST(CliWindowsTest, VersionAndUsageErrorStatus) {
     EXPECT_EQ(wrong.Errors.rfind("zelbo-cli: option ", 0), 0u) << wrong.Errors;
 }
 
+// On a pipe or in a file the texts stay UTF-8 bytes, as on Linux; only a
+// console is given characters.
+TEST(CliWindowsTest, JapaneseTextsStayUtf8BytesWhenRedirected) {
+    SetEnvironmentVariableW(L"LANG", L"ja_JP.UTF-8");
+    const TRun wrong = RunProgram(L"-c 0");
+    const TRun help = RunProgram(L"--help");
+    SetEnvironmentVariableW(L"LANG", nullptr);
+    EXPECT_EQ(wrong.Status, 2u);
+    EXPECT_EQ(wrong.Errors, "zelbo-cli: 列数に１以上の整数を入力してください。\r\n");
+    EXPECT_EQ(wrong.Out, "");
+    EXPECT_EQ(help.Status, 0u);
+    EXPECT_EQ(help.Out.rfind("使い方: zelbo-cli [オプション]... [LENGTH [COUNT]]\n", 0), 0u);
+}
+
 TEST(CliWindowsTest, JapaneseOutputNameFromTheWideCommandLine) {
     std::random_device device;
     const std::filesystem::path folder =
