@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,20 @@ struct TCliRun {
     std::string Out;
     std::string Err;
 };
+
+// The run itself, on the output stream and save calls a system's half of
+// the harness makes; Out is for that half to read back.
+inline TCliRun RunCliOn(IOutputStream& output, const TSaveCalls& calls,
+                        const std::vector<std::string>& args, IIndexSource& random,
+                        TLanguage language) {
+    std::vector<std::string> line{"zelbo-cli"};
+    line.insert(line.end(), args.begin(), args.end());
+    std::ostringstream errors;
+    TCliRun run;
+    run.Status = RunCli(line, random, TCliStreams{output, errors, {.Calls = &calls}, language});
+    run.Err = errors.str();
+    return run;
+}
 
 // Runs the program's own entry with args after its name. Standard output
 // goes through the system's own output stream into a file of the harness,

@@ -1,4 +1,5 @@
 #include "tests/cli/CliHarness.h"
+#include "tests/cli/CliFileTest.h"
 #include "tests/delivery/TestFolder.h"
 #include "tests/engine/ScriptedSource.h"
 
@@ -18,15 +19,6 @@ namespace {
 using zelbo::test::ReadBytes;
 using zelbo::test::TTestFolder;
 using zelbo::test::WriteBytes;
-
-const std::string kOld = "the old file\n";
-
-class CliFileTest : public testing::Test {
-  protected:
-    TTestFolder Folder;
-    TScriptedSource Source;
-    const std::string Path = Folder / "table.txt";
-};
 
 struct TNewFileCase {
     std::vector<std::string> LineBreak;

@@ -1,6 +1,7 @@
 // What zelbo-cli's output means only on POSIX: a link, the file's mode
 // under the umask, the file size limit, a device and a non-blocking pipe.
 #include "tests/cli/posix/PosixCliHarness.h"
+#include "tests/cli/CliFileTest.h"
 #include "tests/delivery/TestFolder.h"
 #include "tests/engine/ScriptedSource.h"
 
@@ -28,16 +29,7 @@ using zelbo::test::ReadBytes;
 using zelbo::test::TTestFolder;
 using zelbo::test::WriteBytes;
 
-const std::string kOld = "the old file\n";
-
-class CliPosixFileTest : public testing::Test {
-  protected:
-    TTestFolder Folder;
-    TScriptedSource Source;
-    const std::string Path = Folder / "table.txt";
-};
-
-TEST_F(CliPosixFileTest, ExistingFileBehindALinkIsReplacedOnlyWithForce) {
+TEST_F(CliFileTest, ExistingFileBehindALinkIsReplacedOnlyWithForce) {
     WriteBytes(Path, kOld);
     ASSERT_EQ(::symlink("table.txt", (Folder / "link").c_str()), 0);
     const std::string link = Folder / "link";
@@ -110,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "OldFileKeepsItsModeDespiteMode", {"-f", "--mode=600"}, 022, 0664, 0664}),
     [](const auto& info) { return std::string(info.param.Name); });
 
-TEST_F(CliPosixFileTest, FileSizeLimitIsAnErrorNotAKill) {
+TEST_F(CliFileTest, FileSizeLimitIsAnErrorNotAKill) {
     WriteBytes(Path, kOld);
     rlimit old{};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
@@ -125,7 +117,7 @@ TEST_F(CliPosixFileTest, FileSizeLimitIsAnErrorNotAKill) {
     EXPECT_EQ(Folder.Names(), std::vector<std::string>{"table.txt"});
 }
 
-TEST_F(CliPosixFileTest, FullDeviceReportsDiskFullAndStaysADevice) {
+TEST_F(CliFileTest, FullDeviceReportsDiskFullAndStaysADevice) {
     const std::string path = Folder / "full";
     if (::mknod(path.c_str(), S_IFCHR | 0666, ::makedev(1, 7)) != 0) {
         if (errno == EPERM)

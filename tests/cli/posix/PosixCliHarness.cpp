@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <sstream>
 #include <stdexcept>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -56,15 +55,9 @@ TCliRun RunWith(const std::vector<std::string>& args, IIndexSource& random, TWri
     const int out = ::memfd_create("zelbo-cli-out", MFD_CLOEXEC);
     if (out < 0)
         throw std::runtime_error("memfd_create failed");
-    std::vector<std::string> line{"zelbo-cli"};
-    line.insert(line.end(), args.begin(), args.end());
-    std::ostringstream errors;
-    TCliRun run;
     const std::unique_ptr<IOutputStream> output = OpenDescriptorOutput(out, writeCall);
-    const TSaveCalls calls{.Write = writeCall};
-    run.Status = RunCli(line, random, TCliStreams{*output, errors, {.Calls = &calls}, language});
+    TCliRun run = RunCliOn(*output, TSaveCalls{.Write = writeCall}, args, random, language);
     run.Out = ReadWhole(out);
-    run.Err = errors.str();
     ::close(out);
     return run;
 }

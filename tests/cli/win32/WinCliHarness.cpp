@@ -10,7 +10,6 @@
 #include <csignal>
 #include <filesystem>
 #include <random>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -80,19 +79,10 @@ template <DWORD Event> bool SendConsoleEvent() {
 TCliRun RunWith(const std::vector<std::string>& args, IIndexSource& random,
                 TWriteFileCall writeCall, TLanguage language) {
     const HANDLE out = CreateOutputFile();
-    std::vector<std::string> line{"zelbo-cli"};
-    line.insert(line.end(), args.begin(), args.end());
-    std::ostringstream errors;
-    TCliRun run;
-    {
-        const std::unique_ptr<IOutputStream> output = OpenHandleOutput(out, writeCall);
-        TSaveCalls calls;
-        calls.Write = writeCall;
-        run.Status =
-            RunCli(line, random, TCliStreams{*output, errors, {.Calls = &calls}, language});
-    }
+    TSaveCalls calls;
+    calls.Write = writeCall;
+    TCliRun run = RunCliOn(*OpenHandleOutput(out, writeCall), calls, args, random, language);
     run.Out = ReadWhole(out);
-    run.Err = errors.str();
     CloseHandle(out);
     return run;
 }
