@@ -57,6 +57,8 @@ user_dir="$WINEPREFIX/drive_c/users/$(id -un)"
 install_dir="$user_dir/AppData/Local/Programs/zelbo"
 shortcut="$user_dir/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/乱数表作成.lnk"
 uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\io.github.zelbo.Zelbo'
+registered() { wine reg query "$uninstall_key" /v UninstallString >/dev/null 2>&1; }
+unregistered() { ! registered; }
 
 # The X windows of that exact title.
 windows_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true; }
@@ -84,6 +86,8 @@ clipboard() { xclip -selection clipboard -o -t "${1:-UTF8_STRING}" 2>/dev/null |
 # The text of the message box $1, as Qt copies it on Ctrl+C.
 box_text() { focus "$1"; keys ctrl+c; clipboard; }
 screenshot() { import -window root "$check/$1.png"; }
+# Files $1 and $2 hold the same text, not none.
+same_text() { test -s "$2" && cmp -s "$1" "$2"; }
 # File $2 holds text, the text of file $1 with every CR dropped.
 same_without_cr() { test -s "$2" && cmp -s <(tr -d '\r' <"$1") "$2"; }
 
@@ -93,7 +97,7 @@ expect "installer puts the programs, ReadMe.txt and LICENSE in place" \
     test -f "$install_dir/zelbo.exe" -a -f "$install_dir/zelbo-cli.exe" \
     -a -f "$install_dir/ReadMe.txt" -a -f "$install_dir/LICENSE" -a -f "$install_dir/uninstall.exe"
 expect "Start-menu entry 乱数表作成" test -f "$shortcut"
-expect "uninstall entry" wine reg query "$uninstall_key" /v UninstallString >/dev/null 2>&1
+expect "uninstall entry" registered
 
 # 2. Without ReadMe.txt beside it, one error box before the main window.
 mkdir -p "$check/bare"
@@ -153,7 +157,7 @@ if info="$(wait_window 情報)"; then
     expect "Windows clipboard: three lines of 5 digits, a blank every 2, CR LF between them" \
         grep -qzP '\A\d\d \d\d \d\r\n\d\d \d\d \d\r\n\d\d \d\d \d\z' "$check/clipboard-windows.txt"
     expect "Windows clipboard: CF_UNICODETEXT is the same text" \
-        cmp -s "$check/clipboard-windows.txt" "$check/clipboard-unicode.txt"
+        same_text "$check/clipboard-windows.txt" "$check/clipboard-unicode.txt"
     # Wine's bridge to the X clipboard turns CR LF into LF on the way out, so
     # the X side sees the same table in 23 bytes.
     expect "X clipboard (xclip): the same table, CR LF as LF by wine's bridge ($(wc -c <"$check/clipboard-x.txt") bytes)" \
@@ -249,8 +253,7 @@ wine "$install_dir/uninstall.exe" /S
 for _ in $(seq 150); do [ -e "$install_dir" ] || break; sleep 0.2; done
 expect "uninstaller removes the folder" test ! -e "$install_dir"
 expect "uninstaller removes the Start-menu entry" test ! -e "$shortcut"
-expect "uninstaller removes the uninstall entry" \
-    bash -c "! wine reg query '$uninstall_key' >/dev/null 2>&1"
+expect "uninstaller removes the uninstall entry" unregistered
 
 echo "screenshots: $check/*.png"
 echo "$passed passed, $failed failed"
