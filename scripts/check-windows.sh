@@ -11,15 +11,10 @@ build="${1:-build-windows-libs}"
 bash scripts/deps.sh windows
 bash scripts/windows-deps.sh openssl
 cache="$(bash scripts/windows-deps.sh prefix)"
-# The engine benchmark comes along (built, not run) once bench/engine.sh
-# --windows has put its Google Benchmark into the cache; nothing here builds that.
-benchmark="$(bash scripts/windows-deps.sh benchmark-prefix)"
-bench=(-DZELBO_BUILD_BENCH=OFF)
-[ -f "$benchmark/.done" ] && bench=(-DZELBO_BUILD_BENCH=ON)
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELBO_LIBRARIES_ONLY=ON -DBUILD_TESTING=ON \
-    "-DCMAKE_PREFIX_PATH=$cache/openssl;$benchmark" -DOPENSSL_ROOT_DIR="$cache/openssl" \
-    -DOPENSSL_USE_STATIC_LIBS=ON "${bench[@]}"
+    -DCMAKE_PREFIX_PATH="$cache/openssl" -DOPENSSL_ROOT_DIR="$cache/openssl" \
+    -DOPENSSL_USE_STATIC_LIBS=ON
 cmake --build "$build" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 source scripts/wine-env.sh
 wine_prefix_start "$(wine_prefix_folder tests)"
