@@ -96,10 +96,16 @@ build_openssl() {
     (
         cd "$src"
         # CC and the prefix make x86_64-w64-mingw32-gcc-posix.
-        ./Configure mingw64 --cross-compile-prefix=x86_64-w64-mingw32- CC=gcc-posix \
-            no-shared no-tests no-module --prefix="$prefix" --libdir=lib >/dev/null
-        make -s -j"$jobs" build_libs >/dev/null
-        make -s install_dev >/dev/null
+        # Its own warnings (socket types on Windows) are OpenSSL's, not ours:
+        # into a log, shown only when the build fails.
+        {
+            ./Configure mingw64 --cross-compile-prefix=x86_64-w64-mingw32- CC=gcc-posix \
+                no-shared no-tests no-module --prefix="$prefix" --libdir=lib &&
+                make -s -j"$jobs" build_libs && make -s install_dev
+        } >build.log 2>&1 || {
+            tail -n 40 build.log >&2
+            exit 1
+        }
     )
     rm -rf "$src" "$prefix/lib/libssl.a"
     touch "$prefix/.done"
