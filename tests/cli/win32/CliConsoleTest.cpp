@@ -2,6 +2,7 @@
 // messages and help are read back from the screen as characters. Wine gives
 // a console a screen only on a display; without one these tests skip, and
 // ctest runs them again under Xvfb (cli/console_on_a_display).
+#include "tests/cli/win32/JapaneseLocale.h"
 #include "tests/cli/win32/WinConsole.h"
 
 #include <gtest/gtest.h>
@@ -70,7 +71,7 @@ std::wstring Program() {
 
 // Runs the program in a Japanese locale with both its outputs on screen.
 DWORD RunOnScreen(const std::wstring& arguments, const TScreen& screen) {
-    SetEnvironmentVariableW(L"LANG", L"ja_JP.UTF-8");
+    const TJapaneseLocale japanese;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -87,7 +88,6 @@ DWORD RunOnScreen(const std::wstring& arguments, const TScreen& screen) {
         CloseHandle(process.hProcess);
         CloseHandle(process.hThread);
     }
-    SetEnvironmentVariableW(L"LANG", nullptr);
     return status;
 }
 

@@ -1,5 +1,7 @@
 // zelbo-cli.exe as a Windows program starts it: a wide command line, its
 // standard output and error on pipes of the test's own.
+#include "tests/cli/win32/JapaneseLocale.h"
+
 #include "version/Version.h"
 
 #include <gtest/gtest.h>
@@ -97,10 +99,13 @@ TEST(CliWindowsTest, VersionAndUsageErrorStatus) {
 // On a pipe or in a file the texts stay UTF-8 bytes, as on Linux; only a
 // console is given characters.
 TEST(CliWindowsTest, JapaneseTextsStayUtf8BytesWhenRedirected) {
-    SetEnvironmentVariableW(L"LANG", L"ja_JP.UTF-8");
-    const TRun wrong = RunProgram(L"-c 0");
-    const TRun help = RunProgram(L"--help");
-    SetEnvironmentVariableW(L"LANG", nullptr);
+    TRun wrong;
+    TRun help;
+    {
+        const zelbo::cli::test::TJapaneseLocale japanese;
+        wrong = RunProgram(L"-c 0");
+        help = RunProgram(L"--help");
+    }
     EXPECT_EQ(wrong.Status, 2u);
     EXPECT_EQ(wrong.Errors, "zelbo-cli: 列数に１以上の整数を入力してください。\r\n");
     EXPECT_EQ(wrong.Out, "");
