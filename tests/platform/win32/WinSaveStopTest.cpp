@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <optional>
 #include <thread>
 
 namespace zelbo::test {
@@ -264,8 +265,10 @@ void PrintTo(const TPipeStopCase& c, std::ostream* out) {
 
 class PipeStop : public testing::TestWithParam<TPipeStopCase> {};
 
-// The reader takes nothing; the stop comes while the save waits for it, far
-// sooner than the stall limit, and ends the save as a stop.
+// The reader takes nothing; the stop comes while the save waits for it and
+// ends the save while the reader still takes nothing, long before the stall
+// limit. Only should the save not end for a long while does the reader start
+// reading, so that the test itself ends.
 TEST_P(PipeStop, WhileTheReaderStallsEndsTheSave) {
     const TPipeStopCase& c = GetParam();
     if (c.Stop == TStop::Interrupt && !TConsoleInterrupt::WhyNot().empty())
@@ -273,26 +276,36 @@ TEST_P(PipeStop, WhileTheReaderStallsEndsTheSave) {
     TServedPipe pipe;
     ASSERT_NE(pipe.Server(), INVALID_HANDLE_VALUE);
     gWriteWaits = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    const HANDLE saveOver = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     ASSERT_NE(gWriteWaits, nullptr);
+    ASSERT_NE(saveOver, nullptr);
     TSaveCalls calls;
     calls.Write = WriteAndTellWhenWaiting;
     std::atomic<bool> cancel{false};
     const TInterruptGuard guard;
 
     std::string outcome = "saved";
+    bool brought = false;
+    bool endedWhileStalled = false;
     {
-        TFileSave save(pipe.Name(), kPayload.size(),
-                       {.StallLimit = std::chrono::seconds(30), .Cancel = &cancel,
-                        .Interruptible = true, .Calls = &calls});
-        ASSERT_EQ(save.Method(), TSaveMethod::Stream);
-        bool brought = false;
+        std::optional<TFileSave> save;
+        save.emplace(pipe.Name(), kPayload.size(),
+                     TSaveOptions{.StallLimit = std::chrono::minutes(2), .Cancel = &cancel,
+                                  .Interruptible = true, .Calls = &calls});
+        ASSERT_EQ(save->Method(), TSaveMethod::Stream);
         std::thread stopper([&] {
-            if (WaitForSingleObject(gWriteWaits, 30000) == WAIT_OBJECT_0)
-                brought = BringStop(c.Stop, cancel);
+            if (WaitForSingleObject(gWriteWaits, 30000) != WAIT_OBJECT_0)
+                return;
+            brought = BringStop(c.Stop, cancel);
+            endedWhileStalled = WaitForSingleObject(saveOver, 10000) == WAIT_OBJECT_0;
+            char buffer[4096];
+            DWORD got = 0;
+            while (!endedWhileStalled && ReadFile(pipe.Server(), buffer, sizeof buffer, &got, nullptr))
+                ;
         });
         try {
-            save.Write(kPayload);
-            save.Commit();
+            save->Write(kPayload);
+            save->Commit();
         } catch (const ESaveCancelled&) {
             outcome = "cancelled";
         } catch (const EInterrupted&) {
@@ -300,11 +313,16 @@ TEST_P(PipeStop, WhileTheReaderStallsEndsTheSave) {
         } catch (const EInOutError& error) {
             outcome = error.what();
         }
+        SetEvent(saveOver);
+        // The pipe closes: a reader started late reads to its end.
+        save.reset();
         stopper.join();
-        EXPECT_TRUE(brought) << "the write never waited, or the stop never came";
     }
+    CloseHandle(saveOver);
     CloseHandle(gWriteWaits);
     gWriteWaits = nullptr;
+    EXPECT_TRUE(brought) << "the write never waited, or the stop never came";
+    EXPECT_TRUE(endedWhileStalled) << "the stop was heard only once the reader read";
     EXPECT_EQ(outcome, c.Outcome);
 }
 
