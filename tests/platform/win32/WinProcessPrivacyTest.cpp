@@ -98,7 +98,7 @@ std::vector<std::string> AccessEntries() {
 }
 
 // What went wrong in a process made private by makePrivate, one a line.
-std::string ProblemsAfter(void (*makePrivate)(), const std::filesystem::path& folder) {
+std::string ProblemsAfter(void (*makePrivate)()) {
     std::string problems;
     if (!CanOpenSelf(PROCESS_VM_READ))
         problems += "memory unreadable even before, so nothing shows the change\n";
@@ -120,6 +120,7 @@ std::string ProblemsAfter(void (*makePrivate)(), const std::filesystem::path& fo
     }
 
     // The save and the memory check work on.
+    const TWinTestFolder folder;
     const auto table = folder / L"表.txt";
     try {
         WriteFileContent(table, "first\r\n");
@@ -152,8 +153,7 @@ void PrintTo(const TEntryCase& c, std::ostream* out) {
 class PrivateProcess : public testing::TestWithParam<TEntryCase> {};
 
 TEST_P(PrivateProcess, LetsTheUserOnlySeeWaitForAndEndIt) {
-    TWinTestFolder folder;
-    EXPECT_EXIT(ExitWithProblems(ProblemsAfter(GetParam().MakePrivate, folder.Path())),
+    EXPECT_EXIT(ExitWithProblems(ProblemsAfter(GetParam().MakePrivate)),
                 testing::ExitedWithCode(0), "");
 }
 
