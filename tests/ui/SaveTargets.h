@@ -3,9 +3,12 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
+#include <stop_token>
 #include <string>
+#include <thread>
 
 namespace zelbo::test {
 
@@ -23,16 +26,29 @@ class TDrippingPipe {
     // Windows keeps pipes in a namespace of their own.
     bool IsAFile() const;
     // The pipe's name, as the save dialog gives a path.
-    const std::string& Path() const;
-    std::size_t Received() const;
+    const std::string& Path() const { return path_; }
+    std::size_t Received() const { return received_; }
     // The writer has closed its end after writing.
-    bool SawTheEnd() const;
-    void Stop();
-
-    struct TState;
+    bool SawTheEnd() const { return ended_; }
+    void Stop() {
+        thread_.request_stop();
+        if (thread_.joinable())
+            thread_.join();
+        Close();
+    }
 
   private:
-    std::unique_ptr<TState> state_;
+    // The system's handles of the pipe.
+    struct TEnd;
+
+    void Drip(std::stop_token stop);
+    void Close();
+
+    std::unique_ptr<TEnd> end_;
+    std::string path_;
+    std::atomic<std::size_t> received_{0};
+    std::atomic<bool> ended_{false};
+    std::jthread thread_;
 };
 
 // A folder where a table of a gigabyte is written quickly (memory where the

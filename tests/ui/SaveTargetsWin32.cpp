@@ -22,13 +22,9 @@ std::wstring Wide(const QString& text) {
 
 } // namespace
 
-struct TDrippingPipe::TState {
-    std::string Path;
+struct TDrippingPipe::TEnd {
     HANDLE Pipe = INVALID_HANDLE_VALUE;
     HANDLE Event = nullptr;
-    std::atomic<std::size_t> Received{0};
-    std::atomic<bool> Ended{false};
-    std::jthread Thread;
 
     // Waits for an overlapped call a few milliseconds at a time, so that a
     // stop is heard; false when it failed or was stopped.
@@ -42,93 +38,76 @@ struct TDrippingPipe::TState {
         }
         return GetOverlappedResult(Pipe, &overlapped, &length, FALSE) != 0;
     }
-
-    void Drip(std::stop_token stop) {
-        using namespace std::chrono_literals;
-        OVERLAPPED overlapped{};
-        overlapped.hEvent = Event;
-        DWORD length = 0;
-        if (!ConnectNamedPipe(Pipe, &overlapped)) {
-            const DWORD error = GetLastError();
-            if (error == ERROR_IO_PENDING) {
-                if (!Finish(overlapped, stop, length))
-                    return;
-            } else if (error != ERROR_PIPE_CONNECTED) {
-                return;
-            }
-        }
-        char buffer[4096];
-        while (!stop.stop_requested()) {
-            ResetEvent(Event);
-            overlapped = {};
-            overlapped.hEvent = Event;
-            length = 0;
-            bool done = ReadFile(Pipe, buffer, sizeof buffer, &length, &overlapped) != 0;
-            if (!done && GetLastError() == ERROR_IO_PENDING)
-                done = Finish(overlapped, stop, length);
-            if (!done) {
-                // The writer closed its end; a stop ends the loop at its test.
-                if (GetLastError() == ERROR_BROKEN_PIPE) {
-                    Ended = Received > 0;
-                    return;
-                }
-                continue;
-            }
-            Received += length;
-            std::this_thread::sleep_for(10ms);
-        }
-    }
 };
 
-TDrippingPipe::TDrippingPipe() : state_(std::make_unique<TState>()) {
+TDrippingPipe::TDrippingPipe() : end_(std::make_unique<TEnd>()) {
     static std::atomic<int> made{0};
-    state_->Path = "\\\\.\\pipe\\zelbo-progress-" + std::to_string(GetCurrentProcessId()) + "-" +
-                   std::to_string(++made);
-    const std::wstring name(state_->Path.begin(), state_->Path.end());
+    path_ = "\\\\.\\pipe\\zelbo-progress-" + std::to_string(GetCurrentProcessId()) + "-" +
+            std::to_string(++made);
+    const std::wstring name(path_.begin(), path_.end());
     // A small buffer, so the writer waits for the reader as it would for a
     // slow program.
-    state_->Pipe = CreateNamedPipeW(name.c_str(), PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED,
-                                    PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
-    state_->Event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    end_->Pipe = CreateNamedPipeW(name.c_str(), PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED,
+                                  PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
+    end_->Event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (IsOpen())
-        state_->Thread = std::jthread([state = state_.get()](std::stop_token stop) {
-            state->Drip(stop);
-        });
+        thread_ = std::jthread([this](std::stop_token stop) { Drip(stop); });
 }
 
 TDrippingPipe::~TDrippingPipe() {
     Stop();
-    if (state_->Event)
-        CloseHandle(state_->Event);
+    if (end_->Event)
+        CloseHandle(end_->Event);
 }
 
 bool TDrippingPipe::IsOpen() const {
-    return state_->Pipe != INVALID_HANDLE_VALUE && state_->Event != nullptr;
+    return end_->Pipe != INVALID_HANDLE_VALUE && end_->Event != nullptr;
 }
 
 bool TDrippingPipe::IsAFile() const {
     return false;
 }
 
-const std::string& TDrippingPipe::Path() const {
-    return state_->Path;
+void TDrippingPipe::Drip(std::stop_token stop) {
+    using namespace std::chrono_literals;
+    OVERLAPPED overlapped{};
+    overlapped.hEvent = end_->Event;
+    DWORD length = 0;
+    if (!ConnectNamedPipe(end_->Pipe, &overlapped)) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_IO_PENDING) {
+            if (!end_->Finish(overlapped, stop, length))
+                return;
+        } else if (error != ERROR_PIPE_CONNECTED) {
+            return;
+        }
+    }
+    char buffer[4096];
+    while (!stop.stop_requested()) {
+        ResetEvent(end_->Event);
+        overlapped = {};
+        overlapped.hEvent = end_->Event;
+        length = 0;
+        bool done = ReadFile(end_->Pipe, buffer, sizeof buffer, &length, &overlapped) != 0;
+        if (!done && GetLastError() == ERROR_IO_PENDING)
+            done = end_->Finish(overlapped, stop, length);
+        if (!done) {
+            // The writer closed its end; a stop ends the loop at its test.
+            if (GetLastError() == ERROR_BROKEN_PIPE) {
+                ended_ = received_ > 0;
+                return;
+            }
+            continue;
+        }
+        received_ += length;
+        std::this_thread::sleep_for(10ms);
+    }
 }
 
-std::size_t TDrippingPipe::Received() const {
-    return state_->Received;
-}
-
-bool TDrippingPipe::SawTheEnd() const {
-    return state_->Ended;
-}
-
-void TDrippingPipe::Stop() {
-    state_->Thread.request_stop();
-    if (state_->Thread.joinable())
-        state_->Thread.join();
-    if (state_->Pipe != INVALID_HANDLE_VALUE)
-        CloseHandle(state_->Pipe);
-    state_->Pipe = INVALID_HANDLE_VALUE;
+void TDrippingPipe::Close() {
+    if (end_->Pipe != INVALID_HANDLE_VALUE)
+        CloseHandle(end_->Pipe);
+    end_->Pipe = INVALID_HANDLE_VALUE;
 }
 
 // Windows has no file system in memory: the temporary folder, where there
