@@ -83,12 +83,11 @@ bool JoinMemoryLimit(const QString& argument) {
 
 bool LimitMemoryAboveUse(const QString& argument, std::int64_t extra) {
     const bool v1 = IsV1(argument);
-    const std::int64_t usage = ReadNumber(
-        argument + (v1 ? QStringLiteral("/memory.usage_in_bytes") : QStringLiteral("/memory.current")));
-    return usage >= 0 &&
-           WriteFile(argument + (v1 ? QStringLiteral("/memory.limit_in_bytes")
-                                    : QStringLiteral("/memory.max")),
-                     std::to_string(usage + extra));
+    const std::int64_t usage = ReadNumber(argument + (v1 ? QStringLiteral("/memory.usage_in_bytes")
+                                                         : QStringLiteral("/memory.current")));
+    return usage >= 0 && WriteFile(argument + (v1 ? QStringLiteral("/memory.limit_in_bytes")
+                                                  : QStringLiteral("/memory.max")),
+                                   std::to_string(usage + extra));
 }
 
 } // namespace zelbo::test

@@ -35,14 +35,13 @@ bool LimitMemoryAboveUse(const QString&, std::int64_t extra) {
     limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_PROCESS_MEMORY;
     limits.ProcessMemoryLimit =
         static_cast<SIZE_T>(static_cast<std::int64_t>(counters.PrivateUsage) + extra);
-    if (!SetInformationJobObject(gJob, JobObjectExtendedLimitInformation, &limits,
-                                 sizeof limits))
+    if (!SetInformationJobObject(gJob, JobObjectExtendedLimitInformation, &limits, sizeof limits))
         return false;
     // The headroom asks the process's own job; a system that does not answer
     // there leaves the limit unseen.
     JOBOBJECT_EXTENDED_LIMIT_INFORMATION read{};
-    return QueryInformationJobObject(nullptr, JobObjectExtendedLimitInformation, &read,
-                                     sizeof read, nullptr) &&
+    return QueryInformationJobObject(nullptr, JobObjectExtendedLimitInformation, &read, sizeof read,
+                                     nullptr) &&
            (read.BasicLimitInformation.LimitFlags & JOB_OBJECT_LIMIT_PROCESS_MEMORY) &&
            read.ProcessMemoryLimit == limits.ProcessMemoryLimit;
 }

@@ -7,8 +7,8 @@ namespace zelbo::test {
 
 // A fresh, empty home folder, and no XDG variable that would lead elsewhere.
 TUserState::TUserState()
-    : home_(std::make_unique<QTemporaryDir>(QDir::temp().filePath(
-          QStringLiteral("zelbo-home-XXXXXX")))) {
+    : home_(std::make_unique<QTemporaryDir>(
+          QDir::temp().filePath(QStringLiteral("zelbo-home-XXXXXX")))) {
     if (!home_->isValid())
         return;
     qputenv("HOME", QFile::encodeName(home_->path()));

@@ -32,9 +32,8 @@ void AddRegistry(QSettings& registry, const QString& prefix, QStringList& found)
 
 // Files and folders below folder, but for those in skipped.
 void AddFiles(const QString& folder, const QStringList& skipped, QStringList& found) {
-    const QFileInfoList entries =
-        QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                   QDir::NoDotAndDotDot, QDir::Name);
+    const QFileInfoList entries = QDir(folder).entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& entry : entries) {
         const QString path = QDir::cleanPath(entry.absoluteFilePath());
         if (skipped.contains(path, Qt::CaseInsensitive))
@@ -54,8 +53,8 @@ void AddDataFiles(QStringList& found) {
     // Read once, before the program under test points Qt's INI settings
     // elsewhere.
     static const QString roaming =
-        QFileInfo(
-            QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("probe")).fileName())
+        QFileInfo(QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("probe"))
+                      .fileName())
             .absolutePath();
     static const QString local =
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);

@@ -121,8 +121,9 @@ class TestMakeMemory : public QObject {
                 QSKIP(qPrintable(place.SkipReason()));
             QProcess child;
             child.setProcessChannelMode(QProcess::ForwardedChannels);
-            child.start(QCoreApplication::applicationFilePath(),
-                        {QString::fromLatin1(kChildSwitch), place.Argument(), QString::number(offset)});
+            child.start(
+                QCoreApplication::applicationFilePath(),
+                {QString::fromLatin1(kChildSwitch), place.Argument(), QString::number(offset)});
             const bool ended = child.waitForFinished(120000);
             const bool crashed = child.exitStatus() == QProcess::CrashExit;
             status = child.exitCode();
