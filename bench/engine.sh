@@ -3,23 +3,58 @@
 # prints the ratios: MakeTable on one thread against memset into a fresh and
 # into an already mapped buffer (the last line), MakeTable on every core
 # against memset on every core, blanks every 5 against none on every core,
-# and the peak memory of streaming 10 GB.
+# and the peak memory of streaming 10 GB. threads= is how many threads
+# MakeTable ran on every core; make_table_gb_per_s= the rates behind the
+# ratios, with the generator alone into a mapped buffer (draw_mapped_gb_per_s).
+# Usage: engine.sh [--windows]
+#   --windows  cross-builds it for Windows (the libraries-only build, with a
+#              static Google Benchmark from scripts/windows-deps.sh) and runs
+#              it under wine; installs what that needs
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=build-bench-engine
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DZELBO_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" --target engine_bench -j2 >/dev/null
+case "${1:-}" in
+    "") windows=0 ;;
+    --windows) windows=1 ;;
+    *) echo "engine.sh: unknown option '$1' (--windows)" >&2; exit 2 ;;
+esac
+
+if [ "$windows" -eq 0 ]; then
+    build=build-bench-engine
+    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DZELBO_BUILD_BENCH=ON >/dev/null
+    cmake --build "$build" --target engine_bench -j2 >/dev/null
+    run=("$build/bench/engine_bench")
+    # path FILE: FILE as the benchmark names it.
+    path() { echo "$1"; }
+else
+    build=build-bench-engine-windows
+    bash scripts/deps.sh windows windows-bench
+    bash scripts/windows-deps.sh openssl benchmark
+    cache="$(bash scripts/windows-deps.sh prefix)"
+    benchmark="$(bash scripts/windows-deps.sh benchmark-prefix)"
+    # A configured folder keeps its toolchain; CMake would warn that it is unused.
+    cmake -S . -B "$build" -G Ninja --no-warn-unused-cli \
+        -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake \
+        -DCMAKE_BUILD_TYPE=Release -DZELBO_LIBRARIES_ONLY=ON -DBUILD_TESTING=OFF \
+        -DZELBO_BUILD_BENCH=ON "-DCMAKE_PREFIX_PATH=$cache/openssl;$benchmark" \
+        -DOPENSSL_ROOT_DIR="$cache/openssl" -DOPENSSL_USE_STATIC_LIBS=ON >/dev/null
+    cmake --build "$build" --target engine_bench -j2 >/dev/null
+    source scripts/wine-env.sh
+    wine_prefix_start "$(wine_prefix_folder bench)"
+    run=(wine "$build/bench/engine_bench.exe")
+    path() { winepath -w "$1"; }
+fi
 stream_csv=$(mktemp)
 csv=$(mktemp)
-trap 'rm -f "$csv" "$stream_csv"' EXIT
+trap 'rm -f "$csv" "$stream_csv"; [ "$windows" -eq 0 ] || wine_prefix_stop' EXIT
 # The stream runs in a process of its own, so its peak memory is its own.
-"$build/bench/engine_bench" --benchmark_filter='^BM_StreamTenGigabytes' \
-    --benchmark_out="$stream_csv" --benchmark_out_format=csv
-"$build/bench/engine_bench" --benchmark_filter='-BM_StreamTenGigabytes' --benchmark_min_time=2 \
-    --benchmark_out="$csv" --benchmark_out_format=csv
+"${run[@]}" --benchmark_filter='^BM_StreamTenGigabytes' \
+    --benchmark_out="$(path "$stream_csv")" --benchmark_out_format=csv
+"${run[@]}" --benchmark_filter='-BM_StreamTenGigabytes' --benchmark_min_time=2 \
+    --benchmark_out="$(path "$csv")" --benchmark_out_format=csv
 # column FILE NAME COLUMN: the value in the named column of a benchmark's row.
 column() {
     awk -F, -v name="\"$2\"" -v col="$3" '
+        { sub(/\r$/, "") }
         /^name,/ { for (i = 1; i <= NF; i++) { gsub(/"/, "", $i); index_of[$i] = i }; next }
         $1 == name { print $(index_of[col]) }' "$1"
 }
@@ -30,10 +65,14 @@ blank5_all=$(rate BM_MakeTableBlankEvery5AllCores/real_time)
 memset=$(rate BM_Memset/real_time)
 fresh=$(rate BM_MemsetFreshAllocation/real_time)
 fresh_all=$(rate BM_MemsetFreshAllocationAllCores/real_time)
-threads=$(nproc)
+draw=$(rate BM_DrawIntoMappedBuffer/real_time)
+threads=$(column "$csv" BM_MakeTableAllCores/real_time threads)
 rss=$(column "$stream_csv" BM_StreamTenGigabytes/iterations:1/real_time peak_rss_mib)
 stream=$(column "$stream_csv" BM_StreamTenGigabytes/iterations:1/real_time bytes_per_second)
-echo "threads=$threads"
+awk -v t="$threads" 'BEGIN { printf "threads=%.0f\n", t }'
+awk -v m="$make" -v a="$make_all" -v b="$blank5_all" -v d="$draw" 'BEGIN {
+    printf "make_table_gb_per_s=%.2f make_table_all_cores_gb_per_s=%.2f blank5_all_cores_gb_per_s=%.2f draw_mapped_gb_per_s=%.2f\n",
+        m / 1e9, a / 1e9, b / 1e9, d / 1e9 }'
 awk -v r="$rss" -v s="$stream" \
     'BEGIN { printf "stream_10gb_peak_rss_mib=%.0f stream_10gb_gb_per_s=%.2f\n", r, s / 1e9 }'
 awk -v m="$make_all" -v f="$fresh_all" \

@@ -5,6 +5,8 @@
 #include "engine/RandomSource.h"
 #include "engine/TableStream.h"
 
+#include "bench/ProcessMemory.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,8 +14,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <sys/mman.h>
-#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
@@ -33,6 +33,12 @@ TTableRequest FullPoolRequest() {
     return request;
 }
 
+// The engine's "every core": as many threads as the system reports processors
+// (on Linux all online ones, whatever the affinity; under wine the affinity).
+unsigned Cores() {
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 // threads 0: every core.
 void RunMakeTable(benchmark::State& state, const TTableRequest& request, unsigned threads) {
     const std::string pool = BuildPool(request);
@@ -44,6 +50,7 @@ void RunMakeTable(benchmark::State& state, const TTableRequest& request, unsigne
         size = text.Size();
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
+    state.counters["threads"] = threads == 0 ? Cores() : threads;
 }
 
 TTableRequest BlankEvery5Request() {
@@ -110,22 +117,14 @@ void BM_Memset(benchmark::State& state) {
 // memset into a fresh allocation with the same huge-page advice as MakeTable,
 // so that both pay the same page faults.
 void BM_MemsetFreshAllocation(benchmark::State& state) {
-    constexpr std::uintptr_t kPage = 4096;
     for (auto _ : state) {
         std::unique_ptr<char[]> buffer(new char[kTableBytes]);
-        const auto address = reinterpret_cast<std::uintptr_t>(buffer.get());
-        const auto begin = (address + kPage - 1) & ~(kPage - 1);
-        const auto end = (address + kTableBytes) & ~(kPage - 1);
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+        bench::AdviseHugePages(buffer.get(), kTableBytes);
         std::memset(buffer.get(), 'x', kTableBytes);
         benchmark::DoNotOptimize(buffer.get());
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kTableBytes));
-}
-
-unsigned Cores() {
-    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 // A fresh block from the table's own allocator, each core memsetting its
@@ -147,6 +146,7 @@ void BM_MemsetFreshAllocationAllCores(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kTableBytes));
+    state.counters["threads"] = threads;
 }
 
 // 10 GB streamed to a sink that drops it. Run it in a process of its own:
@@ -163,14 +163,15 @@ void BM_StreamTenGigabytes(benchmark::State& state) {
             bytes += chunk.size();
         });
     }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
-    state.counters["peak_rss_mib"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    state.counters["peak_rss_mib"] = bench::PeakResidentMiB();
 }
 
 } // namespace
 
+// The CSV output has columns only for the counters of the first benchmark it
+// reports, and aborts on any other: bench/engine.sh runs the stream alone and
+// then the rest, led by BM_MakeTable with its threads counter.
 BENCHMARK(BM_StreamTenGigabytes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_MakeTable)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MakeTableAllCores)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -15,6 +15,8 @@
 #   chroot   debootstrap, for scripts/test-package.sh
 # A package named NAME:ARCH also adds ARCH as a dpkg architecture.
 #   windows  mingw-w64, wine and the tools to build a static libcrypto (check-windows.sh)
+#   windows-bench  the Linux Google Benchmark, whose version bench/engine.sh --windows
+#            builds for Windows
 #   windows-gui  what build-windows.sh and test-windows.sh add: qtbase's host tools,
 #            NSIS, zip, and Xvfb, xclip, xdotool and ImageMagick for driving the window
 set -euo pipefail
@@ -47,9 +49,10 @@ packages_of() {
         chroot) echo debootstrap ;;
         windows) echo cmake ninja-build make perl g++-mingw-w64-x86-64-posix \
                       gcc-mingw-w64-x86-64-posix wine wine64 dpkg-dev googletest fonts-ipafont-gothic ;;
+        windows-bench) echo libbenchmark-dev ;;
         windows-gui) echo qt6-base-dev qt6-base-dev-tools libgl-dev nsis zip xvfb xauth \
                           xclip xdotool x11-utils imagemagick ;;
-        *) echo "deps.sh: unknown need '$1' (build, run, test, bench, arm64, package, chroot, windows or windows-gui)" >&2
+        *) echo "deps.sh: unknown need '$1' (build, run, test, bench, arm64, package, chroot, windows, windows-bench or windows-gui)" >&2
            return 2 ;;
     esac
 }
@@ -64,6 +67,7 @@ declare -A purpose=(
     [package]="to build the Debian package"
     [chroot]="to make a Debian chroot"
     [windows]="for the Windows check under wine (ZELBO_SKIP_WINDOWS=1 leaves it out)"
+    [windows-bench]="for the Windows engine benchmark"
     [windows-gui]="to build and check the Windows program and its installer"
 )
 

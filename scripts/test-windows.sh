@@ -3,11 +3,13 @@
 # Xvfb: the installer installs (Start-menu entry, uninstall entry); zelbo.exe
 # starts without an error box beside its ReadMe.txt and with
 # "ﾌｧｲﾙが見つかりません." without it; a 5 x 3 table with blanks every 2 made to
-# the clipboard reads back from the X side (as 23 bytes: wine's bridge turns
-# its CR LF into LF); a save
-# through the dialog writes the file, the overwrite question comes for an
-# existing one, and a file another program holds gives "I/O ｴﾗｰ (32)"; the
-# uninstaller removes everything. Screenshots go to <build>/check/.
+# the clipboard reads back in a Windows program (zelbo_read_clipboard.exe,
+# CF_TEXT and CF_UNICODETEXT) as its 25 bytes with CR LF, and from the X side
+# with xclip as the same table in 23 bytes (wine's bridge turns CR LF into
+# LF); a save through the dialog writes the file, the overwrite question
+# comes for an existing one, and a file another program holds gives
+# "I/O ｴﾗｰ (32)"; the uninstaller removes everything. Screenshots go to
+# <build>/check/.
 # Run scripts/build-windows.sh first.
 # Usage: test-windows.sh [build dir]   (default build-windows)
 set -euo pipefail
@@ -17,7 +19,8 @@ build="$repo/${1:-build-windows}"
 bash scripts/deps.sh windows windows-gui
 setup="$(ls "$build"/zelbo-*-windows-x64-setup.exe 2>/dev/null | head -n 1)"
 holder="$build/tests/zelbo_hold_file.exe"
-[ -f "$setup" ] && [ -f "$holder" ] || {
+reader="$build/tests/zelbo_read_clipboard.exe"
+[ -f "$setup" ] && [ -f "$holder" ] && [ -f "$reader" ] || {
     echo "test-windows.sh: no installer in $build; run scripts/build-windows.sh first" >&2
     exit 2
 }
@@ -54,6 +57,8 @@ user_dir="$WINEPREFIX/drive_c/users/$(id -un)"
 install_dir="$user_dir/AppData/Local/Programs/zelbo"
 shortcut="$user_dir/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/乱数表作成.lnk"
 uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\io.github.zelbo.Zelbo'
+registered() { wine reg query "$uninstall_key" /v UninstallString >/dev/null 2>&1; }
+unregistered() { ! registered; }
 
 # The X windows of that exact title.
 windows_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true; }
@@ -81,6 +86,10 @@ clipboard() { xclip -selection clipboard -o -t "${1:-UTF8_STRING}" 2>/dev/null |
 # The text of the message box $1, as Qt copies it on Ctrl+C.
 box_text() { focus "$1"; keys ctrl+c; clipboard; }
 screenshot() { import -window root "$check/$1.png"; }
+# Files $1 and $2 hold the same text, not none.
+same_text() { test -s "$2" && cmp -s "$1" "$2"; }
+# File $2 holds text, the text of file $1 with every CR dropped.
+same_without_cr() { test -s "$2" && cmp -s <(tr -d '\r' <"$1") "$2"; }
 
 # 1. The installer installs.
 wine "$setup" /S
@@ -88,7 +97,7 @@ expect "installer puts the programs, ReadMe.txt and LICENSE in place" \
     test -f "$install_dir/zelbo.exe" -a -f "$install_dir/zelbo-cli.exe" \
     -a -f "$install_dir/ReadMe.txt" -a -f "$install_dir/LICENSE" -a -f "$install_dir/uninstall.exe"
 expect "Start-menu entry 乱数表作成" test -f "$shortcut"
-expect "uninstall entry" wine reg query "$uninstall_key" /v UninstallString >/dev/null 2>&1
+expect "uninstall entry" registered
 
 # 2. Without ReadMe.txt beside it, one error box before the main window.
 mkdir -p "$check/bare"
@@ -132,14 +141,27 @@ keys Tab Tab Tab ctrl+a 5 shift+Tab shift+Tab  # 5 columns, back to Make
 screenshot request
 keys space
 if info="$(wait_window 情報)"; then
-    clipboard UTF8_STRING >"$check/clipboard.txt"
-    bytes="$(wc -c <"$check/clipboard.txt")"
+    # Read while zelbo.exe still owns the clipboard: first as a Windows
+    # program reads it, then from the X side.
+    status=0
+    wine "$reader" >"$check/clipboard-windows.txt" 2>"$check/reader.err" || status=$?
+    wine "$reader" --unicode >"$check/clipboard-unicode.txt" 2>>"$check/reader.err" || status=$?
+    clipboard UTF8_STRING >"$check/clipboard-x.txt"
+    bytes="$(wc -c <"$check/clipboard-windows.txt")"
+    if [ "$status" -eq 0 ]; then
+        pass "a Windows program reads text from the clipboard"
+    else
+        fail "a Windows program reads text from the clipboard (status $status: $(tr '\n' ' ' <"$check/reader.err"))"
+    fi
+    expect "Windows clipboard: the table's 25 bytes (got $bytes)" test "$bytes" -eq 25
+    expect "Windows clipboard: three lines of 5 digits, a blank every 2, CR LF between them" \
+        grep -qzP '\A\d\d \d\d \d\r\n\d\d \d\d \d\r\n\d\d \d\d \d\z' "$check/clipboard-windows.txt"
+    expect "Windows clipboard: CF_UNICODETEXT is the same text" \
+        same_text "$check/clipboard-windows.txt" "$check/clipboard-unicode.txt"
     # Wine's bridge to the X clipboard turns CR LF into LF on the way out, so
-    # the 25 bytes of the Windows clipboard reach the X side as 23.
-    expect "clipboard holds the table's 25 bytes, 23 after wine's CR LF to LF (got $bytes)" \
-        test "$bytes" -eq 23 -o "$bytes" -eq 25
-    expect "clipboard: three lines of 5 digits, a blank every 2" \
-        grep -qzP '^\d\d \d\d \d\r?\n\d\d \d\d \d\r?\n\d\d \d\d \d$' "$check/clipboard.txt"
+    # the X side sees the same table in 23 bytes.
+    expect "X clipboard (xclip): the same table, CR LF as LF by wine's bridge ($(wc -c <"$check/clipboard-x.txt") bytes)" \
+        same_without_cr "$check/clipboard-windows.txt" "$check/clipboard-x.txt"
     screenshot clipboard-made
     expect "confirmation of the clipboard" grep -q "乱数表をクリップボードに書きこみました。" \
         <<<"$(box_text "$info")"
@@ -231,8 +253,7 @@ wine "$install_dir/uninstall.exe" /S
 for _ in $(seq 150); do [ -e "$install_dir" ] || break; sleep 0.2; done
 expect "uninstaller removes the folder" test ! -e "$install_dir"
 expect "uninstaller removes the Start-menu entry" test ! -e "$shortcut"
-expect "uninstaller removes the uninstall entry" \
-    bash -c "! wine reg query '$uninstall_key' >/dev/null 2>&1"
+expect "uninstaller removes the uninstall entry" unregistered
 
 echo "screenshots: $check/*.png"
 echo "$passed passed, $failed failed"

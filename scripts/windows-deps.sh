@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Builds the static libcrypto and qtbase that the Windows cross build links,
-# from Debian's own source packages, into a cache that later runs reuse:
+# and the Google Benchmark its engine benchmark links, from Debian's own
+# source packages, into a cache that later runs reuse:
 #   ${XDG_CACHE_HOME:-~/.cache}/zelbo-windows/<qt version>-<openssl version>/
-# with openssl/ and qt/ inside, each complete once its .done file exists.
-# Usage: windows-deps.sh openssl|qt ...   builds what is missing
+# with openssl/, qt/ and benchmark-<its version>/ inside, each complete once
+# its .done file exists.
+# Usage: windows-deps.sh openssl|qt|benchmark ...   builds what is missing
 #        windows-deps.sh prefix           prints the cache folder
+#        windows-deps.sh benchmark-prefix prints Google Benchmark's folder
 #        windows-deps.sh sources          only adds the deb-src entries (root;
 #                                         deps.sh does it up front)
 # Needs deps.sh's windows need (deps.sh windows-gui for qt). Adds deb-src
@@ -51,7 +54,10 @@ ensure_deb_src() {
 fetch_source() {
     local package="$1" version="$2" into="$3" work
     work="$(mktemp -d "$cache_root/fetch.XXXXXX")"
-    (cd "$work" && apt-get source -qq --download-only "$package=$version") || true
+    # apt's own complaints about a part it cannot fetch go to a log: the
+    # fallback below says in one line what it does instead.
+    (cd "$work" && apt-get source -qq --download-only "$package=$version") \
+        >"$work/fetch.log" 2>&1 || true
     if compgen -G "$work/*.dsc" >/dev/null && compgen -G "$work/*.debian.tar.*" >/dev/null; then
         dpkg-source --no-check -x "$work"/*.dsc "$into" >/dev/null
         # dpkg-source links the original tarball beside the tree it unpacks.
@@ -59,9 +65,11 @@ fetch_source() {
     else
         local orig
         orig="$(compgen -G "$work/*.orig.tar.*" | head -n 1)" || {
-            echo "windows-deps.sh: could not fetch the source of $package $version" >&2
+            echo "windows-deps.sh: could not fetch the source of $package $version:" >&2
+            cat "$work/fetch.log" >&2
             exit 1
         }
+        echo "windows-deps.sh: the mirror lacks Debian's part of $package $version; building the original tarball"
         mkdir -p "$into"
         tar -xf "$orig" -C "$into" --strip-components=1
     fi
@@ -75,6 +83,11 @@ qt_version="$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null || true)"
 # qt6-base-dev; without it, the newest source.
 [ -n "$qt_version" ] || qt_version="$(source_version qt6-base)"
 openssl_version="$(source_version openssl)"
+# The same Google Benchmark as the Linux one (libbenchmark-dev), so both
+# sides of a comparison measure alike. Its own folder, keyed by its version:
+# a new one never touches the Qt and OpenSSL beside it.
+benchmark_version="$(dpkg-query -W -f='${Version}' libbenchmark-dev 2>/dev/null || true)"
+[ -n "$benchmark_version" ] || benchmark_version="$(source_version benchmark)"
 cache_root="${XDG_CACHE_HOME:-$HOME/.cache}/zelbo-windows"
 cache="$cache_root/$qt_version-$openssl_version"
 mkdir -p "$cache"
@@ -88,10 +101,16 @@ build_openssl() {
     (
         cd "$src"
         # CC and the prefix make x86_64-w64-mingw32-gcc-posix.
-        ./Configure mingw64 --cross-compile-prefix=x86_64-w64-mingw32- CC=gcc-posix \
-            no-shared no-tests no-module --prefix="$prefix" --libdir=lib >/dev/null
-        make -s -j"$jobs" build_libs >/dev/null
-        make -s install_dev >/dev/null
+        # Its own warnings (socket types on Windows) are OpenSSL's, not ours:
+        # into a log, shown only when the build fails.
+        {
+            ./Configure mingw64 --cross-compile-prefix=x86_64-w64-mingw32- CC=gcc-posix \
+                no-shared no-tests no-module --prefix="$prefix" --libdir=lib &&
+                make -s -j"$jobs" build_libs && make -s install_dev
+        } >build.log 2>&1 || {
+            tail -n 40 build.log >&2
+            exit 1
+        }
     )
     rm -rf "$src" "$prefix/lib/libssl.a"
     touch "$prefix/.done"
@@ -131,11 +150,41 @@ build_qt() {
     touch "$prefix/.done"
 }
 
+build_benchmark() {
+    local prefix="$cache/benchmark-$benchmark_version"
+    local src="$prefix-src" build="$prefix-build"
+    [ -f "$prefix/.done" ] && return 0
+    echo "windows-deps.sh: building static Google Benchmark $benchmark_version into $prefix"
+    rm -rf "$src" "$build" "$prefix"
+    fetch_source benchmark "$benchmark_version" "$src"
+    # Debian's source takes its version from the command line, not from git.
+    # No emulator: cross-compiling, its feature checks only compile.
+    cmake -S "$src" -B "$build" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/x86_64-w64-mingw32.cmake" \
+        -DCMAKE_CROSSCOMPILING_EMULATOR= -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR=lib \
+        -DGIT_VERSION="${benchmark_version%%-*}" -DBUILD_SHARED_LIBS=OFF \
+        -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_GTEST_TESTS=OFF \
+        -DBENCHMARK_ENABLE_ASSEMBLY_TESTS=OFF -DBENCHMARK_ENABLE_LTO=OFF \
+        -DBENCHMARK_ENABLE_WERROR=OFF -DBENCHMARK_INSTALL_DOCS=OFF \
+        -DBENCHMARK_ENABLE_LIBPFM=OFF >"$build.log" 2>&1 &&
+        cmake --build "$build" --parallel "$jobs" >>"$build.log" 2>&1 &&
+        cmake --install "$build" >>"$build.log" 2>&1 || {
+        tail -n 40 "$build.log" >&2
+        exit 1
+    }
+    rm -rf "$src" "$build" "$build.log"
+    touch "$prefix/.done"
+}
+
 for what in "$@"; do
     case "$what" in
         openssl) build_openssl ;;
         qt) build_qt ;;
+        benchmark) build_benchmark ;;
         prefix) echo "$cache" ;;
-        *) echo "windows-deps.sh: unknown part '$what' (openssl, qt or prefix)" >&2; exit 2 ;;
+        benchmark-prefix) echo "$cache/benchmark-$benchmark_version" ;;
+        *) echo "windows-deps.sh: unknown part '$what' (openssl, qt, benchmark, prefix or benchmark-prefix)" >&2
+           exit 2 ;;
     esac
 done

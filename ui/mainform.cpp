@@ -30,6 +30,8 @@
 #include <QRadioButton>
 #include <QScrollArea>
 
+#include <algorithm>
+
 namespace zelbo {
 namespace {
 
@@ -132,7 +134,11 @@ TForm1::TForm1(IIndexSource& random, TDeliveryPorts& ports, IErrorBox& errorBox,
     FitCaptions(client);
     SetTabOrder();
 
-    resize(controlsArea + QSize(0, menuBar()->sizeHint().height()));
+    // The window's layout gives the menu bar its height for the width, which
+    // counts the room a style (Windows') leaves below it and the plain size
+    // hint does not; a pixel short and the client area scrolls.
+    resize(controlsArea + QSize(0, std::max(menuBar()->sizeHint().height(),
+                                            menuBar()->heightForWidth(controlsArea.width()))));
     CentreOnScreen(this, kOuterWidth, kOuterHeight);
 }
 

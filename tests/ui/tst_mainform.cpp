@@ -25,12 +25,15 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -55,6 +58,22 @@ bool CursorIsBusy() {
 
 // The program's source, noting each table it starts and whether the busy
 // cursor is up meanwhile; it can also fail as memory runs out.
+// A style that leaves room below the menu bar, as Windows' own does.
+class TSpaceBelowMenuBarStyle final : public QProxyStyle {
+  public:
+    TSpaceBelowMenuBarStyle(const QString& base, int space)
+        : QProxyStyle(QStyleFactory::create(base)), space_(space) {}
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override {
+        if (hint == SH_MainWindow_SpaceBelowMenuBar)
+            return space_;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+
+  private:
+    int space_;
+};
+
 class TObservedSource final : public IIndexSource {
   public:
     bool FailWithBadAlloc = false;
@@ -321,6 +340,31 @@ class TestMainForm : public QObject {
         auto* scroller = Find<QScrollArea>("ClientScroller");
         QTRY_VERIFY(scroller->horizontalScrollBar()->maximum() > 0);
         QVERIFY(scroller->verticalScrollBar()->maximum() > 0);
+    }
+
+    void firstShowNeedsNoScrollBars_data() {
+        QTest::addColumn<int>("spaceBelowMenuBar");
+        QTest::newRow("none") << 0;
+        QTest::newRow("1 pixel") << 1;
+        QTest::newRow("3 pixels") << 3;
+    }
+
+    // Room below the menu bar is in its laid-out height but not in its plain
+    // size hint; the window must still show every control without scrolling.
+    void firstShowNeedsNoScrollBars() {
+        QFETCH(int, spaceBelowMenuBar);
+        form_.reset();
+        const QString base = QApplication::style()->name();
+        QApplication::setStyle(new TSpaceBelowMenuBarStyle(base, spaceBelowMenuBar));
+        const auto restore = qScopeGuard([&] {
+            form_.reset();
+            QApplication::setStyle(base);
+        });
+        form_ = std::make_unique<TForm1>(random_, ports_, errorBox_);
+        ShowForm();
+        auto* scroller = Find<QScrollArea>("ClientScroller");
+        QCOMPARE(scroller->verticalScrollBar()->maximum(), 0);
+        QCOMPARE(scroller->horizontalScrollBar()->maximum(), 0);
     }
 
     void screenReaderNames_data() {
