@@ -54,7 +54,10 @@ ensure_deb_src() {
 fetch_source() {
     local package="$1" version="$2" into="$3" work
     work="$(mktemp -d "$cache_root/fetch.XXXXXX")"
-    (cd "$work" && apt-get source -qq --download-only "$package=$version") || true
+    # apt's own complaints about a part it cannot fetch go to a log: the
+    # fallback below says in one line what it does instead.
+    (cd "$work" && apt-get source -qq --download-only "$package=$version") \
+        >"$work/fetch.log" 2>&1 || true
     if compgen -G "$work/*.dsc" >/dev/null && compgen -G "$work/*.debian.tar.*" >/dev/null; then
         dpkg-source --no-check -x "$work"/*.dsc "$into" >/dev/null
         # dpkg-source links the original tarball beside the tree it unpacks.
@@ -62,9 +65,11 @@ fetch_source() {
     else
         local orig
         orig="$(compgen -G "$work/*.orig.tar.*" | head -n 1)" || {
-            echo "windows-deps.sh: could not fetch the source of $package $version" >&2
+            echo "windows-deps.sh: could not fetch the source of $package $version:" >&2
+            cat "$work/fetch.log" >&2
             exit 1
         }
+        echo "windows-deps.sh: the mirror lacks Debian's part of $package $version; building the original tarball"
         mkdir -p "$into"
         tar -xf "$orig" -C "$into" --strip-components=1
     fi

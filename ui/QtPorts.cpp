@@ -67,19 +67,105 @@ void KeepSuffixOnWildcardFilter(QFileDialog& dialog) {
 }
 
 // Qt's own dialog reads its history, last folder and sidebar from the
-// user's QtProject.conf when made and writes them back when destroyed, and
-// no option turns that off. The program keeps no state, and that file would
-// tell where the tables are; so the user's Qt settings point where no file
-// can ever be made (below a file that is not a folder), which leaves the
-// dialog nothing to read and nowhere to write. The last path and filter
-// live in TQtSaveDialog instead. The program itself uses no QSettings.
+// group "FileDialog" of the user's "QtProject" settings when made and writes
+// them back when destroyed, and no option turns that off. The program keeps
+// no state, and those settings would tell where the tables are. Where they
+// are files, the user's Qt settings point where no file can ever be made
+// (below a file that is not a folder), which leaves the dialog nothing to
+// read and nowhere to write; where they are the registry,
+// TDialogSettingsKeeper undoes what it writes. The last path and filter
+// live in TQtSaveDialog instead. The program itself keeps no settings.
 std::unique_ptr<QFileDialog> MakeStatelessDialog(QWidget* parent) {
     for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
         QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
     return std::make_unique<QFileDialog>(parent);
 }
 
+const QString kQtOrganization = QStringLiteral("QtProject");
+const QString kDialogGroup = QStringLiteral("FileDialog");
+
+QVariantMap ReadDialogGroup(QSettings& settings) {
+    QVariantMap values;
+    settings.beginGroup(kDialogGroup);
+    for (const QString& key : settings.allKeys())
+        values.insert(key, settings.value(key));
+    settings.endGroup();
+    return values;
+}
+
+#ifdef Q_OS_WIN
+// The registry keys the dialog's group lies in, innermost first.
+const QStringList kRegistryKeys{QStringLiteral("QtProject/OrganizationDefaults"), kQtOrganization};
+
+QSettings UserSoftware() {
+    return QSettings(QStringLiteral("HKEY_CURRENT_USER\\Software"), QSettings::NativeFormat);
+}
+
+bool HoldsNothing(QSettings& settings, const QString& group) {
+    settings.beginGroup(group);
+    const bool empty = settings.allKeys().isEmpty() && settings.childGroups().isEmpty();
+    settings.endGroup();
+    return empty;
+}
+
+bool HasGroup(QSettings& settings, const QString& group) {
+    const qsizetype slash = group.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return settings.childGroups().contains(group);
+    settings.beginGroup(group.left(slash));
+    const bool found = settings.childGroups().contains(group.mid(slash + 1));
+    settings.endGroup();
+    return found;
+}
+#endif
+
 } // namespace
+
+// Where the user's Qt settings are the registry (Windows), no path leads
+// them elsewhere, and every Qt program of the user shares the dialog's group
+// there. So the group is read just before the dialog is destroyed and put
+// back as it was just after, and the registry keys that were missing before
+// the dialog was made (reading them makes them) go again when empty.
+class TDialogSettingsKeeper {
+  public:
+    TDialogSettingsKeeper() {
+#ifdef Q_OS_WIN
+        QSettings software = UserSoftware();
+        for (const QString& key : kRegistryKeys)
+            if (!HasGroup(software, key))
+                missingKeys_ << key;
+#endif
+    }
+
+    void Destroy(std::unique_ptr<QFileDialog>& dialog) const {
+        QVariantMap before;
+        {
+            QSettings settings(QSettings::UserScope, kQtOrganization);
+            settings.setFallbacksEnabled(false);
+            before = ReadDialogGroup(settings);
+        }
+        dialog.reset();
+        {
+            QSettings settings(QSettings::UserScope, kQtOrganization);
+            settings.setFallbacksEnabled(false);
+            if (ReadDialogGroup(settings) != before) {
+                settings.remove(kDialogGroup);
+                settings.beginGroup(kDialogGroup);
+                for (auto value = before.cbegin(); value != before.cend(); ++value)
+                    settings.setValue(value.key(), value.value());
+            }
+        }
+#ifdef Q_OS_WIN
+        QSettings software = UserSoftware();
+        for (const QString& key : missingKeys_)
+            if (HoldsNothing(software, key))
+                software.remove(key);
+#endif
+    }
+
+  private:
+    QStringList missingKeys_;
+};
 
 void ShowOkBox(QMessageBox::Icon icon, const QString& caption, const QString& text) {
     QMessageBox box(icon, caption, text, QMessageBox::NoButton);
@@ -107,7 +193,9 @@ TMessageResult TQtMessageBox::Show(TMessageKind kind, std::string_view text,
     return box.clickedButton() == yes ? TMessageResult::Yes : TMessageResult::No;
 }
 
-TQtSaveDialog::TQtSaveDialog(QWidget* parent) : dialog_(MakeStatelessDialog(parent)) {
+TQtSaveDialog::TQtSaveDialog(QWidget* parent)
+    : settingsKeeper_(std::make_unique<TDialogSettingsKeeper>()),
+      dialog_(MakeStatelessDialog(parent)) {
     const TSaveDialogSettings& settings = SaveDialog1Settings;
     dialog_->setObjectName(QStringLiteral("SaveDialog1"));
     dialog_->setAcceptMode(QFileDialog::AcceptSave);
@@ -129,7 +217,9 @@ TQtSaveDialog::TQtSaveDialog(QWidget* parent) : dialog_(MakeStatelessDialog(pare
     KeepSuffixOnWildcardFilter(*dialog_);
 }
 
-TQtSaveDialog::~TQtSaveDialog() = default;
+TQtSaveDialog::~TQtSaveDialog() {
+    settingsKeeper_->Destroy(dialog_);
+}
 
 std::optional<std::string> TQtSaveDialog::Execute() {
     // The filter first: choosing it changes the name's suffix, choosing the

@@ -13,6 +13,8 @@ class QWidget;
 
 namespace zelbo {
 
+class TDialogSettingsKeeper;
+
 // A modal message box with one OK button, which is also the default and the
 // cancel button.
 void ShowOkBox(QMessageBox::Icon icon, const QString& caption, const QString& text);
@@ -37,6 +39,9 @@ class TQtSaveDialog final : public ISaveDialog {
     QFileDialog& Dialog() { return *dialog_; }
 
   private:
+    // Undoes what Qt's dialog writes to the user's Qt settings; made first,
+    // so it sees them as they were before the dialog.
+    std::unique_ptr<TDialogSettingsKeeper> settingsKeeper_;
     std::unique_ptr<QFileDialog> dialog_;
     QString lastPath_;
     QString lastFilter_;

@@ -22,6 +22,13 @@ namespace {
 
 constexpr int kMaxTempAttempts = 100;
 constexpr DWORD kMaxWrite = DWORD{1} << 30;
+// Each Ctrl+C cancels one write; a held stop makes it again this often.
+constexpr int kMaxAbortedWrites = 16;
+// A stream's wait for its reader covers one piece, so a reader that keeps
+// taking bytes, however slowly, never counts as stalled: pieces no larger
+// than a pipe's buffer end each time the reader has taken some.
+constexpr DWORD kMaxStreamPiece = DWORD{64} << 10;
+constexpr DWORD kMinStreamPiece = DWORD{4} << 10;
 // How often a write waiting for a slow reader looks for a stop.
 constexpr std::int64_t kStopPollMs = 100;
 
@@ -157,13 +164,35 @@ HANDLE OpenOld(const std::wstring& path, DWORD extraAccess) {
 
 // Refuses a save the volume has no room for before anything is written.
 // reclaimable counts the bytes the old file gives back when truncated.
-void RequireSpace(const std::wstring& folder, std::uint64_t needed, std::uint64_t reclaimable) {
+void RequireSpace(const TSaveCalls& calls, const std::wstring& folder, std::uint64_t needed,
+                  std::uint64_t reclaimable) {
     ULARGE_INTEGER free{};
     // Unknown room: the writes will tell.
-    if (!GetDiskFreeSpaceExW(folder.c_str(), &free, nullptr, nullptr))
+    if (!calls.FreeSpace(folder.c_str(), &free, nullptr, nullptr))
         return;
     if (free.QuadPart + reclaimable < needed)
         ThrowCode(ERROR_DISK_FULL);
+}
+
+// Makes the room for size bytes the file's own, leaving its length and bytes
+// as they are, so another program filling the disk meanwhile cannot make the
+// save fail half-way. A file system that cannot reserve leaves the room
+// check alone; one that has no room refuses the save now.
+void Reserve(const TSaveCalls& calls, HANDLE file, std::uint64_t size) {
+    FILE_ALLOCATION_INFO allocation{};
+    allocation.AllocationSize.QuadPart = static_cast<LONGLONG>(size);
+    if (calls.Reserve(file, FileAllocationInfo, &allocation, sizeof allocation))
+        return;
+    const DWORD error = GetLastError();
+    switch (error) {
+    case ERROR_INVALID_FUNCTION:
+    case ERROR_NOT_SUPPORTED:
+    case ERROR_INVALID_PARAMETER:
+    case ERROR_CALL_NOT_IMPLEMENTED:
+        return;
+    default:
+        ThrowCode(error);
+    }
 }
 
 // The access list of the old file, for a new file that nobody the old one
@@ -243,11 +272,16 @@ class TFileSave::TState {
         if (target_.Method == TSaveMethod::InPlace && !changed_)
             BeginChange();
         while (!bytes.empty()) {
+            // Also after a short write; once an in-place rewrite has begun the
+            // stop waits for the end.
             if (!changed_)
                 ThrowIfStopped();
-            const DWORD part = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), kMaxWrite));
+            const DWORD part = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), maxPiece_));
             const DWORD written = target_.Method == TSaveMethod::Stream ? WriteStream(bytes.data(), part)
                                                                        : WriteFileOnce(bytes.data(), part);
+            // A write that takes nothing would loop for ever.
+            if (written == 0)
+                ThrowCode(ERROR_WRITE_FAULT);
             bytes.remove_prefix(written);
         }
     }
@@ -299,6 +333,13 @@ class TFileSave::TState {
         event_.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
         if (!event_.IsOpen())
             ThrowLast();
+        maxPiece_ = kMaxStreamPiece;
+        // The pipe's server reads from its inbound buffer.
+        DWORD flags = 0;
+        DWORD outbound = 0;
+        DWORD inbound = 0;
+        if (GetNamedPipeInfo(file_.Get(), &flags, &outbound, &inbound, nullptr))
+            maxPiece_ = std::clamp(inbound, kMinStreamPiece, kMaxStreamPiece);
     }
 
     void OpenInPlace(std::uint64_t totalSize) {
@@ -306,16 +347,10 @@ class TFileSave::TState {
         if (!file_.IsOpen())
             ThrowLast();
         // Every limit before the first byte changes (BeginChange), then the
-        // room: an allocation the size of the new table leaves the file's
-        // length and bytes as they are, and another program filling the disk
-        // meanwhile cannot take it.
-        RequireSpace(FolderOf(target_.Path), totalSize, target_.Size);
+        // room for the new table.
+        RequireSpace(calls_, FolderOf(target_.Path), totalSize, target_.Size);
         totalSize_ = totalSize;
-        FILE_ALLOCATION_INFO allocation{};
-        allocation.AllocationSize.QuadPart =
-            static_cast<LONGLONG>(std::max<std::uint64_t>(totalSize, target_.Size));
-        // A file system that cannot reserve leaves the room check alone.
-        SetFileInformationByHandle(file_.Get(), FileAllocationInfo, &allocation, sizeof allocation);
+        Reserve(calls_, file_.Get(), std::max<std::uint64_t>(totalSize, target_.Size));
     }
 
     void OpenTemporary(std::uint64_t totalSize) {
@@ -338,7 +373,7 @@ class TFileSave::TState {
                 return;
             }
         }
-        RequireSpace(folder, totalSize, 0);
+        RequireSpace(calls_, folder, totalSize, 0);
         for (int attempt = 1;; ++attempt) {
             std::wstring temp = folder + TempName();
             // Nobody shares the file while it is written; a new file gets what
@@ -364,6 +399,7 @@ class TFileSave::TState {
         }
         // Should the process end before Commit, the system removes the file.
         SetDeleteOnClose(file_.Get(), true);
+        Reserve(calls_, file_.Get(), totalSize);
     }
 
     bool ReopenInPlace(std::uint64_t totalSize) {
@@ -376,10 +412,32 @@ class TFileSave::TState {
     }
 
     DWORD WriteFileOnce(const char* data, DWORD size) {
-        DWORD written = 0;
-        if (!calls_.Write(file_.Get(), data, size, &written, nullptr))
-            ThrowLast();
-        return written;
+        for (int aborted = 0;; ++aborted) {
+            DWORD written = 0;
+            if (calls_.Write(file_.Get(), data, size, &written, nullptr))
+                return written;
+            const DWORD error = GetLastError();
+            // Ctrl+C cancels the write it comes during (platform/win32/Interrupts.cpp):
+            // the stop ends the save, or, held, the write is made again.
+            if (error == ERROR_OPERATION_ABORTED) {
+                if (!changed_)
+                    ThrowIfStopped();
+                else if (InterruptCame() && aborted < kMaxAbortedWrites)
+                    continue;
+            }
+            ThrowCode(error);
+        }
+    }
+
+    bool InterruptCame() const {
+        if (!options_.Interruptible)
+            return false;
+        try {
+            ThrowIfInterrupted();
+            return false;
+        } catch (const EInterrupted&) {
+            return true;
+        }
     }
 
     // A pipe's reader that takes nothing for the stall limit ends the save.
@@ -453,6 +511,8 @@ class TFileSave::TState {
     std::uint64_t totalSize_ = 0;
     // An in-place rewrite has changed the file.
     bool changed_ = false;
+    // The most one WriteFile is given.
+    DWORD maxPiece_ = kMaxWrite;
     const TSaveCalls& calls_;
     THandle old_;
     THandle file_;

@@ -26,17 +26,28 @@ void KeepProcessPrivate() {
     CloseHandle(token);
     if (!known)
         return;
-    PSID sid = reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid;
+    // The owner of an object may always change its access list, unless an
+    // entry for OWNER RIGHTS says what the owner may: without it, another
+    // process of the user could give itself back every right.
+    std::vector<unsigned char> ownerRights(SECURITY_MAX_SID_SIZE);
+    DWORD ownerRightsSize = static_cast<DWORD>(ownerRights.size());
+    if (!CreateWellKnownSid(WinCreatorOwnerRightsSid, nullptr, ownerRights.data(), &ownerRightsSize))
+        return;
 
-    EXPLICIT_ACCESSW allowed{};
-    allowed.grfAccessPermissions = PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE | SYNCHRONIZE;
-    allowed.grfAccessMode = SET_ACCESS;
-    allowed.grfInheritance = NO_INHERITANCE;
-    allowed.Trustee.TrusteeForm = TRUSTEE_IS_SID;
-    allowed.Trustee.TrusteeType = TRUSTEE_IS_USER;
-    allowed.Trustee.ptstrName = static_cast<LPWSTR>(sid);
+    EXPLICIT_ACCESSW allowed[2]{};
+    const PSID trustees[2] = {reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid,
+                              ownerRights.data()};
+    for (int i = 0; i < 2; ++i) {
+        allowed[i].grfAccessPermissions =
+            PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE | SYNCHRONIZE;
+        allowed[i].grfAccessMode = SET_ACCESS;
+        allowed[i].grfInheritance = NO_INHERITANCE;
+        allowed[i].Trustee.TrusteeForm = TRUSTEE_IS_SID;
+        allowed[i].Trustee.TrusteeType = i == 0 ? TRUSTEE_IS_USER : TRUSTEE_IS_WELL_KNOWN_GROUP;
+        allowed[i].Trustee.ptstrName = static_cast<LPWSTR>(trustees[i]);
+    }
     PACL acl = nullptr;
-    if (SetEntriesInAclW(1, &allowed, nullptr, &acl) != ERROR_SUCCESS)
+    if (SetEntriesInAclW(2, allowed, nullptr, &acl) != ERROR_SUCCESS)
         return;
     SetSecurityInfo(GetCurrentProcess(), SE_KERNEL_OBJECT,
                     DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr, nullptr,

@@ -10,6 +10,12 @@ namespace zelbo {
 struct TSaveCalls {
     BOOL(WINAPI* Write)(HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED) = ::WriteFile;
     BOOL(WINAPI* Flush)(HANDLE) = ::FlushFileBuffers;
+    // The room check before an existing file changes.
+    BOOL(WINAPI* FreeSpace)(LPCWSTR, PULARGE_INTEGER, PULARGE_INTEGER, PULARGE_INTEGER) =
+        ::GetDiskFreeSpaceExW;
+    // Only for reserving the room (FileAllocationInfo).
+    BOOL(WINAPI* Reserve)(HANDLE, FILE_INFO_BY_HANDLE_CLASS, LPVOID, DWORD) =
+        ::SetFileInformationByHandle;
 };
 
 } // namespace zelbo

@@ -1,4 +1,5 @@
 #include "tests/support/PortFakes.h"
+#include "tests/ui/MemoryLimit.h"
 #include "tests/ui/UiFakes.h"
 
 #include "engine/RandomSource.h"
@@ -13,14 +14,8 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace zelbo;
 using namespace zelbo::test;
@@ -38,45 +33,10 @@ constexpr int kRefused = 3;
 constexpr int kOther = 4;
 // Refused only once the table had been made, by a later check.
 constexpr int kRefusedLate = 5;
-// The child could not join the cgroup or set its limit.
-constexpr int kNoCgroup = 6;
+// The child could not join the limit's place or set the limit.
+constexpr int kNoLimit = 6;
 
-const char* const kChildSwitch = "--make-in-cgroup";
-
-// The memory cgroup (v1 or v2) this process belongs to, as a folder.
-QString OwnMemoryCgroup() {
-    std::ifstream file("/proc/self/cgroup");
-    for (std::string line; std::getline(file, line);) {
-        const auto first = line.find(':');
-        const auto second = line.find(':', first + 1);
-        const std::string controllers = line.substr(first + 1, second - first - 1);
-        const std::string path = line.substr(second + 1);
-        if (controllers == "memory" && QFileInfo::exists(QStringLiteral("/sys/fs/cgroup/memory")))
-            return QStringLiteral("/sys/fs/cgroup/memory") + QString::fromStdString(path);
-        if (line.starts_with("0::") &&
-            QFileInfo::exists(QStringLiteral("/sys/fs/cgroup/cgroup.controllers")))
-            return QStringLiteral("/sys/fs/cgroup") + QString::fromStdString(path);
-    }
-    return {};
-}
-
-bool WriteFile(const QString& path, const std::string& text) {
-    std::ofstream file(QFile::encodeName(path).toStdString());
-    file << text;
-    file.flush();
-    return static_cast<bool>(file);
-}
-
-std::int64_t ReadNumber(const QString& path) {
-    std::ifstream file(QFile::encodeName(path).toStdString());
-    std::int64_t value = -1;
-    file >> value;
-    return value;
-}
-
-bool IsV1(const QString& cgroup) {
-    return QFileInfo::exists(cgroup + QStringLiteral("/memory.limit_in_bytes"));
-}
+const char* const kChildSwitch = "--make-under-limit";
 
 // The program's source, counting the tables it starts.
 class TCountingSource final : public IIndexSource {
@@ -102,11 +62,11 @@ class TSharingClipboard final : public IClipboard {
     bool SetText(const TTableText&) override { return true; }
 };
 
-// The child: joins the cgroup, limits it to what it uses now plus the
-// footprint plus offset, and presses Make.
-int MakeInCgroup(int argc, char** argv, const QString& cgroup, std::int64_t offset) {
-    if (!WriteFile(cgroup + QStringLiteral("/cgroup.procs"), std::to_string(::getpid())))
-        return kNoCgroup;
+// The child: joins the limit's place, limits it to what it uses now plus
+// the footprint plus offset, and presses Make.
+int MakeUnderLimit(int argc, char** argv, const QString& place, std::int64_t offset) {
+    if (!JoinMemoryLimit(place))
+        return kNoLimit;
     QApplication application(argc, argv);
     TCountingSource random;
     TScriptedMessageBox messages;
@@ -122,13 +82,8 @@ int MakeInCgroup(int argc, char** argv, const QString& cgroup, std::int64_t offs
     QCoreApplication::processEvents();
     const auto footprint =
         static_cast<std::int64_t>(MakeFootprint(TTableLayout::From(form.ReadRequest())));
-    const bool v1 = IsV1(cgroup);
-    const std::int64_t usage = ReadNumber(cgroup + (v1 ? QStringLiteral("/memory.usage_in_bytes")
-                                                       : QStringLiteral("/memory.current")));
-    if (usage < 0 || !WriteFile(cgroup + (v1 ? QStringLiteral("/memory.limit_in_bytes")
-                                             : QStringLiteral("/memory.max")),
-                                std::to_string(usage + footprint + offset)))
-        return kNoCgroup;
+    if (!LimitMemoryAboveUse(place, footprint + offset))
+        return kNoLimit;
     QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("BtnMake")), Qt::LeftButton);
     if (errorBox.Messages == std::vector<std::string>{"ﾒﾓﾘが足りません"})
         return random.Tables == 0 ? kRefused : kRefusedLate;
@@ -141,9 +96,10 @@ class TestMakeMemory : public QObject {
     Q_OBJECT
 
   private slots:
-    // Each Make runs in a memory cgroup of its own whose limit leaves the
-    // footprint plus offset free: what passes the check must never be killed.
-    void makeNearTheCgroupLimit_data() {
+    // Each Make runs under a memory limit of its own (a memory cgroup, a job
+    // object) that leaves the footprint plus offset free: what passes the
+    // check must never be killed.
+    void makeNearTheMemoryLimit_data() {
         QTest::addColumn<qint64>("offset");
         QTest::addColumn<int>("expected");
         TTableLayout layout;
@@ -155,37 +111,34 @@ class TestMakeMemory : public QObject {
         // What the check once let through, and the kernel then killed.
         QTest::newRow("table and index with a little room") << qint64{kMiB} - margin << kRefused;
     }
-    void makeNearTheCgroupLimit() {
+    void makeNearTheMemoryLimit() {
         QFETCH(qint64, offset);
         QFETCH(int, expected);
-        if (::geteuid() != 0)
-            QSKIP("making a memory cgroup needs root");
-        const QString parent = OwnMemoryCgroup();
-        if (parent.isEmpty())
-            QSKIP("this process is in no memory cgroup that can be found");
-        const QString cgroup = parent + QStringLiteral("/zelbo-make-%1").arg(::getpid());
-        if (::mkdir(QFile::encodeName(cgroup).constData(), 0755) != 0)
-            QSKIP(qPrintable(QStringLiteral("cannot make a memory cgroup here: %1")
-                                 .arg(QString::fromLocal8Bit(std::strerror(errno)))));
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QString::fromLatin1(kChildSwitch), cgroup, QString::number(offset)});
-        const bool ended = child.waitForFinished(120000);
-        const bool crashed = child.exitStatus() == QProcess::CrashExit;
-        const int status = child.exitCode();
-        ::rmdir(QFile::encodeName(cgroup).constData());
-        QVERIFY(ended);
-        QVERIFY2(!crashed, "the Make was killed");
-        if (status == kNoCgroup)
-            QSKIP("the memory cgroup made here takes no process or no limit");
+        int status = 0;
+        {
+            const TMemoryLimitPlace place;
+            if (!place.SkipReason().isEmpty())
+                QSKIP(qPrintable(place.SkipReason()));
+            QProcess child;
+            child.setProcessChannelMode(QProcess::ForwardedChannels);
+            child.start(
+                QCoreApplication::applicationFilePath(),
+                {QString::fromLatin1(kChildSwitch), place.Argument(), QString::number(offset)});
+            const bool ended = child.waitForFinished(120000);
+            const bool crashed = child.exitStatus() == QProcess::CrashExit;
+            status = child.exitCode();
+            QVERIFY(ended);
+            QVERIFY2(!crashed, "the Make was killed");
+        }
+        if (status == kNoLimit)
+            QSKIP("this system takes no memory limit for the child, or does not report it");
         QCOMPARE(status, expected);
     }
 };
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], kChildSwitch) == 0)
-        return MakeInCgroup(1, argv, QString::fromLocal8Bit(argv[2]), std::stoll(argv[3]));
+        return MakeUnderLimit(1, argv, QString::fromLocal8Bit(argv[2]), std::stoll(argv[3]));
     QApplication application(argc, argv);
     TestMakeMemory test;
     return QTest::qExec(&test, argc, argv);

@@ -1,38 +1,38 @@
 #include "tests/support/PortFakes.h"
 #include "tests/ui/ModalHelper.h"
 #include "tests/ui/UiFakes.h"
+#include "tests/ui/UserState.h"
 
 #include "engine/RandomSource.h"
 #include "ui/QtPorts.h"
 #include "ui/mainform.h"
 
-#include <QDirIterator>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <string>
 
 using namespace zelbo;
 using namespace zelbo::test;
 
 namespace {
 
-// The home folder this process was started with, made fresh by main.
-QString gHome;
+// The user's places, made by main before Qt reads where its settings live.
+TUserState* gUserState = nullptr;
 
-QStringList EntriesUnder(const QString& folder) {
-    QStringList found;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        found << it.next();
-    return found;
+// What after holds that before did not ("+ "), and the other way ("- ").
+QStringList Changes(const QStringList& before, const QStringList& after) {
+    QStringList changes;
+    for (const QString& line : after)
+        if (!before.contains(line))
+            changes << QStringLiteral("+ ") + line;
+    for (const QString& line : before)
+        if (!after.contains(line))
+            changes << QStringLiteral("- ") + line;
+    return changes;
 }
 
 } // namespace
@@ -43,11 +43,13 @@ class TestNoState : public QObject {
     Q_OBJECT
 
   private slots:
-    void savingThroughTheDialogLeavesNothingInTheHomeFolder() {
-        QTemporaryDir target;
-        QVERIFY(target.isValid());
-        const QString path = target.filePath(QStringLiteral("secret.txt"));
+    void savingThroughTheDialogLeavesNothingBehind() {
+        const QString blindness = gUserState->Blindness();
+        QVERIFY2(blindness.isEmpty(), qPrintable(blindness));
         {
+            QTemporaryDir target;
+            QVERIFY(target.isValid());
+            const QString path = target.filePath(QStringLiteral("secret.txt"));
             TRandomSource random;
             TScriptedMessageBox messages;
             TQtSaveDialog saveDialog;
@@ -72,28 +74,19 @@ class TestNoState : public QObject {
             QVERIFY(QFileInfo::exists(path));
         }
         // Qt's dialog writes its history when it is destroyed, so look only now.
-        QCOMPARE(EntriesUnder(gHome), QStringList());
+        const QStringList changes = Changes(gUserState->Before(), gUserState->Snapshot());
+        QVERIFY2(changes.isEmpty(), qPrintable(changes.join(QLatin1Char('\n'))));
     }
 };
 
-// A fresh, empty home folder before Qt reads where its settings live.
 int main(int argc, char** argv) {
-    std::string home = (std::filesystem::temp_directory_path() / "zelbo-home-XXXXXX").string();
-    if (::mkdtemp(home.data()) == nullptr)
+    TUserState userState;
+    if (!userState.IsReady())
         return 1;
-    ::setenv("HOME", home.c_str(), 1);
-    for (const char* variable :
-         {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
-        ::unsetenv(variable);
-    gHome = QString::fromStdString(home);
-    int status = 0;
-    {
-        QApplication application(argc, argv);
-        TestNoState test;
-        status = QTest::qExec(&test, argc, argv);
-    }
-    std::filesystem::remove_all(home);
-    return status;
+    gUserState = &userState;
+    QApplication application(argc, argv);
+    TestNoState test;
+    return QTest::qExec(&test, argc, argv);
 }
 
 #include "tst_nostate.moc"

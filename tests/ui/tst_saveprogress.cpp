@@ -1,5 +1,6 @@
 #include "tests/support/PortFakes.h"
 #include "tests/ui/ModalHelper.h"
+#include "tests/ui/SaveTargets.h"
 #include "tests/ui/UiFakes.h"
 
 #include "engine/RandomSource.h"
@@ -16,16 +17,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <atomic>
-#include <cerrno>
-#include <fcntl.h>
 #include <fstream>
 #include <memory>
-#include <poll.h>
-#include <sys/stat.h>
-#include <sys/vfs.h>
-#include <thread>
-#include <unistd.h>
 
 using namespace zelbo;
 using namespace zelbo::test;
@@ -34,7 +27,6 @@ using namespace std::chrono_literals;
 namespace {
 
 const std::string kOld = "old table\r\nstays\r\n";
-constexpr long kTmpfsMagic = 0x01021994;
 constexpr const char* kSaved = "乱数表をテキストファイルに保存しました。";
 
 std::string ReadAll(const QString& path) {
@@ -61,63 +53,19 @@ bool HoldsExactly(const QString& path, std::string_view text) {
     return at == text.size();
 }
 
-// The large table's own bytes, its copy on tmpfs and the view's index, with room.
+// The large table's own bytes, its copy where the file system is memory and
+// the view's index, with room.
 constexpr std::uint64_t kLargeSaveMemory = std::uint64_t{4} << 30;
 
-// A folder on tmpfs, where a large file is written as fast as memory allows;
-// nothing where there is none, or too little memory for the large table.
-std::unique_ptr<QTemporaryDir> TmpfsFolder() {
-    if (AvailableMemory() < kLargeSaveMemory)
+// A folder for a large save, or nothing with the reason; the table itself
+// needs memory too.
+std::unique_ptr<QTemporaryDir> LargeSaveFolder(QString& whyNot) {
+    if (AvailableMemory() < kLargeSaveMemory) {
+        whyNot = QStringLiteral("needs 4 GiB of memory free");
         return nullptr;
-    struct statfs system {};
-    if (::statfs("/dev/shm", &system) != 0 || system.f_type != kTmpfsMagic)
-        return nullptr;
-    auto folder = std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/zelbo-progress-XXXXXX"));
-    return folder->isValid() ? std::move(folder) : nullptr;
+    }
+    return FolderForLargeFiles(whyNot);
 }
-
-// Reads a named pipe a little at a time, as a slow consumer does, until stopped.
-class TDrippingReader {
-  public:
-    explicit TDrippingReader(const std::string& path)
-        : fd_(::open(path.c_str(), O_RDONLY | O_NONBLOCK)),
-          thread_([this](std::stop_token stop) { Drip(stop); }) {}
-    ~TDrippingReader() { Stop(); }
-    bool IsOpen() const { return fd_ >= 0; }
-    std::size_t Received() const { return received_; }
-    // Waits until the writer has closed its end (or a long while), then stops reading.
-    bool SawTheEnd() const { return ended_; }
-    void Stop() {
-        thread_.request_stop();
-        if (thread_.joinable())
-            thread_.join();
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = -1;
-    }
-
-  private:
-    void Drip(std::stop_token stop) {
-        char buffer[4096];
-        bool writerSeen = false;
-        while (!stop.stop_requested() && fd_ >= 0) {
-            const ssize_t length = ::read(fd_, buffer, sizeof buffer);
-            if (length > 0) {
-                writerSeen = true;
-                received_ += static_cast<std::size_t>(length);
-            } else if (length == 0 && writerSeen) {
-                ended_ = true;
-                return;
-            }
-            std::this_thread::sleep_for(10ms);
-        }
-    }
-
-    int fd_;
-    std::atomic<std::size_t> received_{0};
-    std::atomic<bool> ended_{false};
-    std::jthread thread_;
-};
 
 struct TSeenProgress {
     QString Title;
@@ -240,14 +188,9 @@ class TestSaveProgress : public QObject {
     // A reader that takes a little now and then never stalls long enough to
     // time out; the box shows after a second and Cancel ends the save.
     void cancelEndsASaveIntoASlowPipe() {
-        QTemporaryDir folder;
-        QVERIFY(folder.isValid());
-        const std::string pipe =
-            QFile::encodeName(folder.filePath(QStringLiteral("pipe"))).toStdString();
-        QCOMPARE(::mkfifo(pipe.c_str(), 0600), 0);
-        TDrippingReader reader(pipe);
+        TDrippingPipe reader;
         QVERIFY(reader.IsOpen());
-        saveDialog_.Path = pipe;
+        saveDialog_.Path = reader.Path();
         messages_.Answers = {TMessageResult::Yes};
         MakeForm(kShowProgressAfter);
         TSeenProgress seen;
@@ -264,7 +207,8 @@ class TestSaveProgress : public QObject {
         QVERIFY2(seen.Text.endsWith(QStringLiteral(" / 3.8 MB")), qPrintable(seen.Text));
         QVERIFY(seen.CancelEnabled);
         // No success, and a stop asked for is no failure to report.
-        QCOMPARE(messages_.Shown.size(), std::size_t{1}); // the question about the existing pipe
+        // Only the question about replacing the pipe, where it is a file.
+        QCOMPARE(messages_.Shown.size(), std::size_t{reader.IsAFile() ? 1u : 0u});
         QVERIFY(errorBox_.Messages.empty());
         QTRY_VERIFY(reader.SawTheEnd());
         QVERIFY(reader.Received() < Table().size());
@@ -272,9 +216,10 @@ class TestSaveProgress : public QObject {
 
     // A replaced file keeps its old table when Cancel stops a large save.
     void cancelKeepsTheOldFileOfALargeSave() {
-        const auto folder = TmpfsFolder();
+        QString whyNot;
+        const auto folder = LargeSaveFolder(whyNot);
         if (!folder)
-            QSKIP("needs a writable tmpfs at /dev/shm and 4 GiB of memory free");
+            QSKIP(qPrintable(whyNot));
         const QString path = folder->filePath(QStringLiteral("table.txt"));
         WriteAll(path, kOld);
         saveDialog_.Path = QFile::encodeName(path).toStdString();
@@ -301,14 +246,14 @@ class TestSaveProgress : public QObject {
     // Once an in-place rewrite has changed the file, stopping would leave a
     // piece of a table: the box says so and the save runs to its end.
     void inPlaceSaveRunsToItsEndOnceTheFileChanges() {
-        const auto folder = TmpfsFolder();
+        QString whyNot;
+        const auto folder = LargeSaveFolder(whyNot);
         if (!folder)
-            QSKIP("needs a writable tmpfs at /dev/shm and 4 GiB of memory free");
+            QSKIP(qPrintable(whyNot));
         const QString path = folder->filePath(QStringLiteral("table.txt"));
         const QString other = folder->filePath(QStringLiteral("other.txt"));
         WriteAll(path, kOld);
-        QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()),
-                 0);
+        QVERIFY(MakeHardLink(path, other));
         saveDialog_.Path = QFile::encodeName(path).toStdString();
         messages_.Answers = {TMessageResult::Yes};
         MakeForm(0ms);

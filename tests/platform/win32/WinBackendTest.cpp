@@ -3,10 +3,12 @@
 #include "platform/Cp932.h"
 #include "platform/Entropy.h"
 #include "platform/InOutError.h"
+#include "platform/Interrupts.h"
 #include "platform/LargeBuffer.h"
 #include "platform/MemoryHeadroom.h"
 #include "platform/OutputStream.h"
 #include "platform/ReadFile.h"
+#include "tests/platform/win32/WinConsoleInterrupt.h"
 #include "tests/platform/win32/WinTestFolder.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +19,8 @@
 
 #include <array>
 #include <cstring>
+#include <optional>
+#include <thread>
 
 namespace zelbo::test {
 namespace {
@@ -113,6 +117,92 @@ TEST_F(StandardOutputTest, ReaderThatHasGoneEndsQuietly) {
     const auto output = OpenStandardOutput();
     EXPECT_THROW(output->Write("12\r\n"), EReaderGone);
 }
+
+struct TOutputStopCase {
+    const char* Name;
+    bool CtrlC;
+    // Ctrl+C before the write instead of while it waits for the reader.
+    bool Before;
+    std::optional<std::chrono::milliseconds> StallLimit;
+    const char* Outcome;
+};
+
+void PrintTo(const TOutputStopCase& c, std::ostream* out) {
+    *out << c.Name;
+}
+
+class StandardOutputStop : public StandardOutputTest,
+                           public testing::WithParamInterface<TOutputStopCase> {
+  protected:
+    DWORD Waiting() const {
+        DWORD available = 0;
+        PeekNamedPipe(read_, nullptr, 0, nullptr, &available, nullptr);
+        return available;
+    }
+};
+
+// The reader takes nothing: Ctrl+C, or the stall limit, ends the blocked
+// write while the reader still takes nothing. Only should the write not end
+// for a long while does the reader start reading, so the test itself ends.
+TEST_P(StandardOutputStop, EndsTheWriteWhileTheReaderStalls) {
+    const TOutputStopCase& c = GetParam();
+    if (c.CtrlC && !TConsoleInterrupt::WhyNot().empty())
+        GTEST_SKIP() << TConsoleInterrupt::WhyNot();
+    // Made on the writing thread, whose blocked write Ctrl+C cancels.
+    const TInterruptGuard guard;
+    const auto output = OpenStandardOutput(c.StallLimit);
+    if (c.Before) {
+        ASSERT_TRUE(TConsoleInterrupt::Press());
+    }
+    const HANDLE over = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_NE(over, nullptr);
+    bool pressed = !c.CtrlC || c.Before;
+    bool endedWhileStalled = false;
+    std::thread stopper([&] {
+        if (c.CtrlC && !c.Before) {
+            // The pipe holds the first bytes: the write waits for the reader.
+            for (int wait = 0; wait < 10000 && Waiting() == 0; ++wait)
+                Sleep(1);
+            pressed = TConsoleInterrupt::Press();
+        }
+        endedWhileStalled = WaitForSingleObject(over, 10000) == WAIT_OBJECT_0;
+        std::array<char, 4096> buffer{};
+        DWORD got = 0;
+        while (WaitForSingleObject(over, 0) == WAIT_TIMEOUT) {
+            if (Waiting() == 0)
+                Sleep(1);
+            else
+                ReadFile(read_, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr);
+        }
+    });
+    std::string outcome = "written";
+    try {
+        output->Write(std::string(std::size_t{1} << 20, '5'));
+    } catch (const EInterrupted&) {
+        outcome = "interrupted";
+    } catch (const EInOutError& error) {
+        outcome = error.Kind() == TErrorKind::Stalled ? "stalled" : error.what();
+    }
+    SetEvent(over);
+    stopper.join();
+    CloseHandle(over);
+    EXPECT_EQ(outcome, c.Outcome);
+    EXPECT_TRUE(pressed) << "Ctrl+C never came";
+    EXPECT_TRUE(endedWhileStalled) << "the write ended only once the reader read";
+    if (c.Before) {
+        EXPECT_EQ(Waiting(), 0u) << "written after Ctrl+C";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, StandardOutputStop,
+    testing::Values(
+        TOutputStopCase{"CtrlCBeforeTheWrite", true, true, std::nullopt, "interrupted"},
+        TOutputStopCase{"CtrlCWhileTheReaderStalls", true, false, std::nullopt, "interrupted"},
+        TOutputStopCase{"CtrlCBeforeTheStallLimit", true, false, std::chrono::minutes(2),
+                        "interrupted"},
+        TOutputStopCase{"StallLimit", false, false, std::chrono::milliseconds(300), "stalled"}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(WinMemoryTest, HeadroomIsRealMemoryAndHonoursAJobLimit) {
     MEMORYSTATUSEX status{};
