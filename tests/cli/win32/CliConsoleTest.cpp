@@ -3,7 +3,7 @@
 // a console a screen only on a display; without one these tests skip, and
 // ctest runs them again under Xvfb (cli/console_on_a_display).
 #include "tests/cli/win32/JapaneseLocale.h"
-#include "tests/cli/win32/WinConsole.h"
+#include "tests/platform/win32/WinConsoleInterrupt.h"
 
 #include <gtest/gtest.h>
 
@@ -94,8 +94,8 @@ DWORD RunOnScreen(const std::wstring& arguments, const TScreen& screen) {
 class CliConsoleTest : public testing::Test {
   protected:
     void SetUp() override {
-        if (!Owned)
-            GTEST_SKIP() << "the console is shared with other programs";
+        if (!NoConsole.empty())
+            GTEST_SKIP() << NoConsole;
         if (!Screen.Usable()) {
             if (std::getenv("ZELBO_CONSOLE_EXPECTED"))
                 FAIL() << "no console screen, though a display was given";
@@ -103,8 +103,9 @@ class CliConsoleTest : public testing::Test {
         }
     }
 
-    // First: the screen belongs to the console.
-    const bool Owned = OwnConsole();
+    // First, so the screen belongs to the test's own console: why there is
+    // none, empty once there is.
+    const std::string NoConsole = zelbo::test::TConsoleInterrupt::WhyNot();
     TScreen Screen;
 };
 

@@ -1,17 +1,14 @@
 #include "tests/cli/win32/WinCliHarness.h"
 
-#include "tests/cli/win32/WinConsole.h"
+#include "tests/platform/win32/WinConsoleInterrupt.h"
 
-#include "platform/Interrupts.h"
 #include "platform/win32/SaveCalls.h"
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <random>
 #include <stdexcept>
-#include <thread>
 
 namespace zelbo::cli::test {
 
@@ -57,20 +54,13 @@ BOOL WINAPI WriteFileUntilFull(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD
     return ok;
 }
 
-// Sends a console event to the test's own console and waits until the
-// program's handler, which runs on a thread of its own, has heard it.
+// The program hears a console event on a thread of its own: the source
+// waits for it, so the interrupt falls at this draw. An event sent but never
+// heard shows as the run's wrong status.
 template <DWORD Event> bool SendConsoleEvent() {
-    if (!OwnConsole() || !GenerateConsoleCtrlEvent(Event, 0))
+    if (!zelbo::test::TConsoleInterrupt::Send(Event))
         return false;
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < giveUp) {
-        try {
-            ThrowIfInterrupted();
-        } catch (const EInterrupted&) {
-            break;
-        }
-        std::this_thread::yield();
-    }
+    zelbo::test::TConsoleInterrupt::Heard();
     return true;
 }
 

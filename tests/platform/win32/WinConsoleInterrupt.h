@@ -21,9 +21,16 @@ class TConsoleInterrupt {
 
     // Sends Ctrl+C and returns once a TInterruptGuard has heard it (the
     // handler runs on a thread of its own); false if it never came.
-    static bool Press() {
-        if (!WhyNot().empty() || !GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0))
-            return false;
+    static bool Press() { return Send(CTRL_C_EVENT) && Heard(); }
+
+    // Sends a console event (CTRL_C_EVENT, CTRL_BREAK_EVENT); false when
+    // this system cannot send it here (wine has no Ctrl+Break to send).
+    static bool Send(DWORD event) {
+        return WhyNot().empty() && GenerateConsoleCtrlEvent(event, 0);
+    }
+
+    // Returns once a TInterruptGuard has heard an interrupt; false if none came.
+    static bool Heard() {
         // A bound, not a timing: the event comes in far less.
         for (int wait = 0; wait < 10000; ++wait) {
             try {
