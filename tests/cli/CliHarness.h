@@ -65,6 +65,9 @@ inline std::string WithDefaultLineBreaks(std::string_view text) {
 // POSIX, Ctrl+C or Ctrl+Break on a Windows console.
 struct TUserInterrupt {
     const char* Name;
+    // Makes ready what delivering needs, before the program listens: a
+    // handler installed after the program's own would hear the event first.
+    void (*Prepare)();
     // Delivers it and returns once the program has heard it; false when this
     // system cannot deliver it here.
     bool (*Deliver)();
@@ -83,7 +86,9 @@ inline void PrintTo(const TUserInterrupt& interrupt, std::ostream* os) {
 class TInterruptingSource final : public IIndexSource {
   public:
     TInterruptingSource(const TUserInterrupt& interrupt, std::uint64_t atDraw)
-        : interrupt_(interrupt), atDraw_(atDraw) {}
+        : interrupt_(interrupt), atDraw_(atDraw) {
+        interrupt_.Prepare();
+    }
     void Reseed() override {}
     std::uint32_t Next(std::uint32_t n) override {
         if (++draws_ == atDraw_)

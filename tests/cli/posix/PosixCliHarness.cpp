@@ -73,7 +73,10 @@ TCliRun RunOnDiskHolding(std::uint64_t budget, const std::vector<std::string>& a
 }
 
 std::vector<TUserInterrupt> UserInterrupts() {
-    return {{"Int", RaiseSignal<SIGINT>, 128 + SIGINT}, {"Term", RaiseSignal<SIGTERM>, 128 + SIGTERM}};
+    // A signal needs nothing made ready.
+    const auto nothing = [] {};
+    return {{"Int", nothing, RaiseSignal<SIGINT>, 128 + SIGINT},
+            {"Term", nothing, RaiseSignal<SIGTERM>, 128 + SIGTERM}};
 }
 
 } // namespace zelbo::cli::test

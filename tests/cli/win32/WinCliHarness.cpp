@@ -89,8 +89,10 @@ TCliRun RunOnDiskHolding(std::uint64_t budget, const std::vector<std::string>& a
 
 // Both stand for SIGINT, as the console's own Ctrl+C and Ctrl+Break.
 std::vector<TUserInterrupt> UserInterrupts() {
-    return {{"CtrlC", SendConsoleEvent<CTRL_C_EVENT>, 128 + SIGINT},
-            {"CtrlBreak", SendConsoleEvent<CTRL_BREAK_EVENT>, 128 + SIGINT}};
+    // The test's own console, made before the program installs its handler.
+    const auto console = [] { zelbo::test::TConsoleInterrupt::WhyNot(); };
+    return {{"CtrlC", console, SendConsoleEvent<CTRL_C_EVENT>, 128 + SIGINT},
+            {"CtrlBreak", console, SendConsoleEvent<CTRL_BREAK_EVENT>, 128 + SIGINT}};
 }
 
 } // namespace zelbo::cli::test
