@@ -71,7 +71,8 @@ Output:
 N is a whole number from 1 to 2147483647, with leading blanks and a sign
 allowed, or $ and hexadecimal digits ($FF is 255).
 Messages are in Japanese when LC_ALL, LC_MESSAGES or LANG (the first set)
-names a Japanese UTF-8 locale, else in English.
+names a Japanese UTF-8 locale, else in English; with none of them set,
+Windows' display language decides.
 
 Examples:
   zelbo-cli -d -u -l 16 10                ten passwords of letters and digits
@@ -134,7 +135,8 @@ LENGTH と COUNT は pwgen と同じく --cols と --rows の代わりです。
 N は 1～2147483647 の整数。先頭の空白と符号を使える。$ に続く16進数も
 使える ($FF は 255)。
 LC_ALL, LC_MESSAGES, LANG のうち最初に設定されたものが日本語の UTF-8
-ロケールならメッセージは日本語、それ以外なら英語になります。
+ロケールならメッセージは日本語、それ以外なら英語になります。どれも
+設定されていなければ Windows の表示言語に従います。
 
 例:
   zelbo-cli -d -u -l 16 10                英数字のパスワード 10 個

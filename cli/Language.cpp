@@ -24,7 +24,8 @@ bool NamesUtf8OrNoCodeSet(std::string_view locale) {
 
 } // namespace
 
-TLanguage LanguageOfLocale(const char* lcAll, const char* lcMessages, const char* lang) {
+TLanguage LanguageOfLocale(const char* lcAll, const char* lcMessages, const char* lang,
+                           std::string_view displayLanguage) {
     for (const char* value : {lcAll, lcMessages, lang}) {
         if (value == nullptr || *value == '\0')
             continue;
@@ -34,7 +35,10 @@ TLanguage LanguageOfLocale(const char* lcAll, const char* lcMessages, const char
                                                          name[2] == '.' || name[2] == '@');
         return japanese && NamesUtf8OrNoCodeSet(name) ? TLanguage::Japanese : TLanguage::English;
     }
-    return TLanguage::English;
+    // "ja" or "ja-JP", not "jv-ID".
+    const bool japanese = displayLanguage.starts_with("ja") &&
+                          (displayLanguage.size() == 2 || displayLanguage[2] == '-');
+    return japanese ? TLanguage::Japanese : TLanguage::English;
 }
 
 } // namespace zelbo::cli

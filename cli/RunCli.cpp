@@ -10,6 +10,7 @@
 #include "engine/EachClass.h"
 #include "engine/TableLayout.h"
 #include "platform/CommandLine.h"
+#include "platform/DisplayLanguage.h"
 #include "platform/InOutError.h"
 #include "platform/Interrupts.h"
 #include "platform/ProcessPrivacy.h"
@@ -117,8 +118,8 @@ int CliMain(int argc, char** argv) {
     KeepProcessPrivate();
     const std::vector<std::string> args = ProgramArguments(argc, argv);
     TRandomSource random;
-    const TLanguage language =
-        LanguageOfLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+    const TLanguage language = LanguageOfLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
+                                                std::getenv("LANG"), SystemDisplayLanguage());
     const std::unique_ptr<IOutputStream> output = OpenStandardOutput();
     const int status = RunCli(
         args, random, TCliStreams{.Output = *output, .Errors = StandardError(), .Language = language});

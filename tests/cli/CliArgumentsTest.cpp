@@ -357,6 +357,7 @@ struct TLocaleCase {
     const char* LcMessages;
     const char* Lang;
     TLanguage Language;
+    const char* DisplayLanguage = "";
 };
 
 TEST(CliLanguageTest, TheFirstLocaleVariableSetDecides) {
@@ -378,10 +379,20 @@ TEST(CliLanguageTest, TheFirstLocaleVariableSetDecides) {
              TLocaleCase{"ja_JP.UTF-8", "C", "C", Japanese},
              TLocaleCase{"", "", "ja_JP.UTF-8", Japanese},
              TLocaleCase{"", "de_DE.UTF-8", "ja_JP.UTF-8", English},
+             // None set, as on Windows: the display language decides.
+             TLocaleCase{nullptr, nullptr, nullptr, Japanese, "ja-JP"},
+             TLocaleCase{nullptr, nullptr, nullptr, Japanese, "ja"},
+             TLocaleCase{"", "", "", Japanese, "ja-JP"},
+             TLocaleCase{nullptr, nullptr, nullptr, English, "en-US"},
+             TLocaleCase{nullptr, nullptr, nullptr, English, "jv-ID"},
+             TLocaleCase{nullptr, nullptr, nullptr, English, "jam"},
+             // A variable set is the user's own choice and wins.
+             TLocaleCase{nullptr, nullptr, "C", English, "ja-JP"},
+             TLocaleCase{nullptr, nullptr, "ja_JP.UTF-8", Japanese, "en-US"},
          })
-        EXPECT_EQ(LanguageOfLocale(c.LcAll, c.LcMessages, c.Lang), c.Language)
+        EXPECT_EQ(LanguageOfLocale(c.LcAll, c.LcMessages, c.Lang, c.DisplayLanguage), c.Language)
             << (c.LcAll ? c.LcAll : "-") << " " << (c.LcMessages ? c.LcMessages : "-") << " "
-            << (c.Lang ? c.Lang : "-");
+            << (c.Lang ? c.Lang : "-") << " " << c.DisplayLanguage;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The rest of the Windows backend: error codes, Shift-JIS, reading a file,
 // standard output, memory and entropy.
 #include "platform/Cp932.h"
+#include "platform/DisplayLanguage.h"
 #include "platform/Entropy.h"
 #include "platform/InOutError.h"
 #include "platform/Interrupts.h"
@@ -264,6 +265,18 @@ TEST(WinLargeBufferTest, LargeAndSmallBlocksAreWritable) {
         EXPECT_EQ(block[size - 1], 0x5a);
         FreeLarge(block, size);
     }
+}
+
+// The tag names the language Windows shows its texts in, so zelbo-cli's
+// messages follow a Japanese Windows.
+TEST(WinDisplayLanguageTest, NamesTheDisplayLanguage) {
+    const std::string tag = SystemDisplayLanguage();
+    ASSERT_FALSE(tag.empty());
+    const std::wstring wide(tag.begin(), tag.end());
+    const LCID named = LocaleNameToLCID(wide.c_str(), 0);
+    ASSERT_NE(named, 0u) << tag;
+    EXPECT_EQ(PRIMARYLANGID(LANGIDFROMLCID(named)), PRIMARYLANGID(GetUserDefaultUILanguage()))
+        << tag;
 }
 
 } // namespace

@@ -1,0 +1,9 @@
+#include "platform/DisplayLanguage.h"
+
+namespace zelbo {
+
+std::string SystemDisplayLanguage() {
+    return {};
+}
+
+} // namespace zelbo
