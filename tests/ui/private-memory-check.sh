@@ -34,6 +34,12 @@ mapping_not_dumped() {
         END { exit !found }' "/proc/$1/smaps"
 }
 
+# A shown window of process $1 other than window $2, in dialog.
+dialog_shown() {
+    dialog=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | grep -vx "$2" | head -n 1)
+    [ -n "$dialog" ]
+}
+
 run_as() {
     local user=$1
     enter_user "$user"
@@ -65,12 +71,15 @@ run_as() {
         [ "$owner" = 0 ] || { echo "user $user: the program is dumpable" >&2; exit 1; }
         echo "user $user: not dumpable (/proc/$pid belongs to root)"
     fi
-    # The save dialog's name field gets the keyboard.
-    if ! await test "$(xdotool getwindowfocus)" != "$window"; then
-        echo "user $user: the save dialog did not take the keyboard" >&2
+    # The save dialog's name field gets the keyboard. With no window manager
+    # the dialog's own request for the focus can lose to the older one
+    # xdotool made above, so once the dialog is up it is given the focus.
+    if ! await dialog_shown "$pid" "$window"; then
+        echo "user $user: no save dialog came up" >&2
         cat "$home/out.log" >&2
         exit 1
     fi
+    [ "$(xdotool getwindowfocus)" = "$dialog" ] || xdotool windowfocus --sync "$dialog"
     xdotool type --delay 10 "$home/table.txt"
     xdotool key Return
     if ! await test -s "$home/table.txt" || ! await test "$(stat -c %s "$home/table.txt")" = "$length"; then
