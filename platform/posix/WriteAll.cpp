@@ -13,8 +13,10 @@ namespace {
 
 using TClock = std::chrono::steady_clock;
 
-// A Cancel sets a flag and sends no signal, so a wait wakes this often to look.
-constexpr int kCancelPollMs = 100;
+// A Cancel sets a flag and sends no signal, and a signal that lands after
+// the write found no room but before poll starts wakes nothing; so a wait
+// that a stop may end wakes this often to look.
+constexpr int kStopPollMs = 100;
 
 void ThrowIfStopped(const TWaitRule& rule) {
     if (rule.Interruptible)
@@ -35,8 +37,9 @@ bool WaitForRoom(int fd, std::optional<TClock::time_point> deadline, const TWait
                 return false;
             timeout = static_cast<int>(left);
         }
-        if (rule.Cancel && (timeout < 0 || timeout > kCancelPollMs))
-            timeout = kCancelPollMs;
+        const bool stoppable = rule.Cancel || rule.Interruptible;
+        if (stoppable && (timeout < 0 || timeout > kStopPollMs))
+            timeout = kStopPollMs;
         pollfd wanted{fd, POLLOUT, 0};
         const int ready = ::poll(&wanted, 1, timeout);
         if (ready > 0)

@@ -2,11 +2,15 @@
 
 #include "platform/FileSave.h"
 #include "platform/InOutError.h"
+#include "platform/Interrupts.h"
+#include "platform/posix/SaveCalls.h"
 #include "platform/StartUp.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <future>
 #include <optional>
@@ -119,6 +123,58 @@ INSTANTIATE_TEST_SUITE_P(
                     TReaderCase{"StopsAfter65536", true, 65536, EPIPE, "I/O ｴﾗｰ (109)"},
                     TReaderCase{"NeverReads", false, std::nullopt, ETIMEDOUT, "I/O ｴﾗｰ (110)"}),
     [](const auto& info) { return info.param.Name; });
+
+// Writes as the system does, but a Ctrl+C lands just after a write finds
+// the pipe full: before the wait for room starts, so no EINTR wakes it.
+ssize_t SignalWhenFull(int fd, const void* buffer, std::size_t count) {
+    const ssize_t written = ::write(fd, buffer, count);
+    if (written < 0 && errno == EAGAIN) {
+        std::raise(SIGINT);
+        errno = EAGAIN;
+    }
+    return written;
+}
+
+TEST(PipeInterrupt, LandingJustBeforeTheWaitIsHeardWhileTheReaderStalls) {
+    TTestFolder folder;
+    const std::string path = folder / "pipe";
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    const int readEnd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(readEnd, 0);
+    const TInterruptGuard interrupts;
+    const TSaveCalls calls{.Write = SignalWhenFull};
+    // A stall limit far off: only the stop may end the wait.
+    TFileSave save(path, kPayload.size(),
+                   {.StallLimit = std::chrono::hours(1), .Interruptible = true, .Calls = &calls});
+
+    // The reader takes nothing while the save should end; if it does not,
+    // the reader drains the pipe after a while, so the test ends and fails.
+    std::atomic<bool> over{false};
+    bool heardWhileStalled = true;
+    std::thread reader([&] {
+        for (int waited = 0; !over && waited < 500; ++waited)
+            std::this_thread::sleep_for(10ms);
+        if (over)
+            return;
+        heardWhileStalled = false;
+        char buffer[65536];
+        while (!over)
+            if (::read(readEnd, buffer, sizeof buffer) <= 0)
+                std::this_thread::sleep_for(1ms);
+    });
+    int signal = 0;
+    try {
+        save.Write(kPayload);
+    } catch (const EInterrupted& interrupted) {
+        signal = interrupted.Signal;
+    }
+    over = true;
+    reader.join();
+    ::close(readEnd);
+
+    EXPECT_TRUE(heardWhileStalled) << "the interrupt waited for the reader";
+    EXPECT_EQ(signal, SIGINT);
+}
 
 struct TSignalCase {
     const char* Name;
