@@ -14,7 +14,8 @@
 #   package  the tools that build and check the Debian package
 #   chroot   debootstrap, for scripts/test-package.sh
 # A package named NAME:ARCH also adds ARCH as a dpkg architecture.
-#   windows  mingw-w64, wine and the tools to build a static libcrypto (check-windows.sh)
+#   windows  mingw-w64, wine and the tools to build a static libcrypto, and the
+#            display zelbo-cli's console tests draw wine's console on (check-windows.sh)
 #   windows-bench  the Linux Google Benchmark, whose version bench/engine.sh --windows
 #            builds for Windows
 #   windows-gui  what build-windows.sh and test-windows.sh add: qtbase's host tools,
@@ -48,7 +49,8 @@ packages_of() {
         package) echo dpkg-dev debhelper lintian ;;
         chroot) echo debootstrap ;;
         windows) echo cmake ninja-build make perl g++-mingw-w64-x86-64-posix \
-                      gcc-mingw-w64-x86-64-posix wine wine64 dpkg-dev googletest fonts-ipafont-gothic ;;
+                      gcc-mingw-w64-x86-64-posix wine wine64 dpkg-dev googletest fonts-ipafont-gothic \
+                      xvfb xauth ;;
         windows-bench) echo libbenchmark-dev ;;
         windows-gui) echo qt6-base-dev qt6-base-dev-tools libgl-dev nsis zip xvfb xauth \
                           xclip xdotool x11-utils imagemagick ;;
