@@ -126,6 +126,10 @@ class TFileSave {
     std::unique_ptr<TState> state_;
 };
 
+// The stop every backend looks for before each write: throws EInterrupted
+// after an interrupt when options allow it, ESaveCancelled after a Cancel.
+void ThrowIfSaveStopped(const TSaveOptions& options);
+
 // Makes the file at path hold exactly content, byte for byte, as TFileSave does.
 void WriteFileContent(const std::filesystem::path& path, std::string_view content,
                       const TSaveOptions& options = {});

@@ -199,12 +199,7 @@ class TFileSave::TState {
         return TWaitRule{options_.StallLimit, options_.Interruptible, options_.Cancel};
     }
 
-    void ThrowIfStopped() const {
-        if (options_.Interruptible)
-            ThrowIfInterrupted();
-        if (options_.Cancel && options_.Cancel->load())
-            throw ESaveCancelled{};
-    }
+    void ThrowIfStopped() const { ThrowIfSaveStopped(options_); }
 
     // The first change to an in-place file: the length becomes the new one
     // (the reserved blocks stay), then the writes overwrite from the start.

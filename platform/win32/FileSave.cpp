@@ -302,12 +302,7 @@ class TFileSave::TState {
     }
 
   private:
-    void ThrowIfStopped() const {
-        if (options_.Interruptible)
-            ThrowIfInterrupted();
-        if (options_.Cancel && options_.Cancel->load())
-            throw ESaveCancelled{};
-    }
+    void ThrowIfStopped() const { ThrowIfSaveStopped(options_); }
 
     // The first change to an in-place file: the length becomes the new one
     // (its room was reserved at open), then the writes overwrite from the
