@@ -1,5 +1,6 @@
 #include "tests/engine/ScriptedSource.h"
 #include "tests/engine/TableFixtures.h"
+#include "tests/engine/VectorPathSkip.h"
 
 #include "engine/ChunkPlan.h"
 #include "engine/ChunkWriter.h"
@@ -54,7 +55,7 @@ TEST_P(LineWriterTest, VectorAndPortablePathsWriteTheSameBytes) {
     const std::string portable = Written(layout, false);
     ASSERT_EQ(portable, ReferenceTable(kPool, c.Cols, c.Rows, c.Space, c.Tab, c.BlankLine));
     if (!CpuHasAvx512Vbmi2())
-        GTEST_SKIP() << "this CPU has no AVX-512 VBMI2: only the portable path ran";
+        GTEST_SKIP() << test::NoVectorPathReason() << ": only the portable path ran";
     EXPECT_EQ(TLineWriter(layout).UsesVector(), c.Vector);
     EXPECT_EQ(Written(layout, true), portable);
 }

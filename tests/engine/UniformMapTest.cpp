@@ -1,5 +1,6 @@
 #include "engine/UniformMap.h"
 #include "engine/PairDraw.h"
+#include "tests/engine/VectorPathSkip.h"
 
 #include <gtest/gtest.h>
 
@@ -104,7 +105,7 @@ TEST(PairDrawerTest, VectorAndScalarPathsAgree) {
     const std::string pool = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
                              "!\"#$%'()*+,-./:;<>?@[]^_{}|\\";
     if (!TPairDrawer(pool).UsesVector())
-        GTEST_SKIP() << "this CPU has no AVX-512 VBMI2";
+        GTEST_SKIP() << test::NoVectorPathReason();
     for (std::size_t n : {1u, 2u, 10u, 64u, 65u, 90u}) {
         const std::string_view used = std::string_view(pool).substr(0, n);
         const TPairDrawer vector(used), scalar(used, false);
