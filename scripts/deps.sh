@@ -98,12 +98,27 @@ plan() {
     done
 }
 
-# root_command: the one command that installs the plan, wrapped for a terminal.
+# wants_deb_src NEED...: whether the needs fetch Debian's source packages
+# (the Windows builds build openssl and qt6-base from them) and apt has no
+# deb-src entries yet.
+wants_deb_src() {
+    [[ " $* " == *" windows "* || " $* " == *" windows-gui "* ]] &&
+        [ -z "$(apt-cache showsrc --only-source openssl 2>/dev/null | head -n 1)" ]
+}
+
+# root_command: what root runs to carry out the plan, wrapped for a
+# terminal. Only system commands and the exact text of the deb-src file:
+# nothing from this tree, which its user can change.
 root_command() {
     local a line="   " word
     local -a words=()
+    # The file's text unindented: in deb822 a leading blank continues a field.
+    if [ $deb_src -eq 1 ]; then
+        echo "cat >$(deb_src_file) <<'EOF'"
+        deb_src_entries | sed -e '$ { /^$/d }'
+        echo "EOF"
+    fi
     for a in "${architectures[@]}"; do words+=(dpkg --add-architecture "$a" "&&"); done
-    [ $deb_src -eq 0 ] || words+=(bash "$here/windows-deps.sh" sources "&&")
     words+=(apt-get update "&&" apt-get install -y --no-install-recommends "${missing[@]}")
     for word in "${words[@]}"; do
         if [ $((${#line} + ${#word})) -gt 76 ]; then
@@ -113,6 +128,18 @@ root_command() {
         line+=" $word"
     done
     echo "$line"
+}
+
+# system_changes LEAD: what the plan does to the system beyond adding
+# packages, in words, each line begun with LEAD.
+system_changes() {
+    local a
+    for a in "${architectures[@]}"; do
+        echo "  $1 $a as a second dpkg architecture (dpkg --add-architecture $a), so apt also fetches"
+        echo "  $a package lists from then on, for the packages :$a"
+    done
+    [ $deb_src -eq 0 ] ||
+        echo "  $1 deb-src entries beside the deb ones ($(deb_src_file)), for Debian's openssl and qt6-base sources"
 }
 
 declare -A by_need
@@ -129,15 +156,10 @@ while [ $# -gt 0 ]; do
     esac
 done
 
-# The Windows builds fetch Debian's openssl and qt6-base source packages,
-# which needs deb-src entries beside the deb ones; they are added up front
-# with the packages.
 here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/deb-src.sh"
 deb_src=0
-if [[ " ${needs[*]} " == *" windows "* || " ${needs[*]} " == *" windows-gui "* ]] &&
-   [ -z "$(apt-cache showsrc --only-source openssl 2>/dev/null | head -n 1)" ]; then
-    deb_src=1
-fi
+wants_deb_src "${needs[@]}" && deb_src=1
 
 plan "${needs[@]}"
 [ ${#missing[@]} -eq 0 ] && [ $deb_src -eq 0 ] && exit 0
@@ -147,12 +169,17 @@ if [ "$(id -u)" -ne 0 ]; then
     if ! command -v sudo >/dev/null; then
         {
             echo "deps.sh: ${#missing[@]} Debian packages are missing$([ $deb_src -eq 0 ] || echo " (and apt's deb-src entries)"), and installing them needs root,"
-            echo "but sudo is not installed. Run this as root, then run this command again:"
+            echo "but sudo is not installed. As root, run the lines below, then run this command again."
+            system_changes "besides the packages, this adds"
             root_command
             if [ ${#later[@]} -gt 0 ]; then
                 plan "${later[@]}"
-                if [ ${#missing[@]} -gt 0 ]; then
-                    echo "To run the test command (scripts/test.sh) afterwards too, run this instead:"
+                deb_src=0
+                wants_deb_src "${later[@]}" && deb_src=1
+                if [ ${#missing[@]} -gt 0 ] || [ $deb_src -eq 1 ]; then
+                    echo "The test command (scripts/test.sh) needs more. To be asked only once, run these"
+                    echo "lines instead: they install what both commands need."
+                    system_changes "besides the packages, this adds"
                     root_command
                 fi
             fi
@@ -168,17 +195,13 @@ for need in "${needs[@]}"; do
         printf '  %s:%s\n' "${purpose[$need]}" "${by_need[$need]}"
     fi
 done
-for a in "${architectures[@]}"; do
-    echo "  and $a as a dpkg architecture (dpkg --add-architecture $a), for the packages :$a"
-done
-[ $deb_src -eq 0 ] ||
-    echo "  and deb-src entries beside the deb ones (/etc/apt/sources.list.d/zelbo-deb-src.*), for Debian's openssl and qt6-base sources"
+system_changes and
 export DEBIAN_FRONTEND=noninteractive
 for a in "${architectures[@]}"; do
     "${sudo[@]}" dpkg --add-architecture "$a"
 done
+[ $deb_src -eq 0 ] || deb_src_entries | "${sudo[@]}" tee "$(deb_src_file)" >/dev/null
 apt=(apt-get -o DPkg::Lock::Timeout=600)
 "${sudo[@]}" "${apt[@]}" update -qq
 [ ${#missing[@]} -eq 0 ] ||
     "${sudo[@]}" "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
-[ $deb_src -eq 0 ] || bash "$here/windows-deps.sh" sources

@@ -8,8 +8,6 @@
 # Usage: windows-deps.sh openssl|qt|benchmark ...   builds what is missing
 #        windows-deps.sh prefix           prints the cache folder
 #        windows-deps.sh benchmark-prefix prints Google Benchmark's folder
-#        windows-deps.sh sources          only adds the deb-src entries (root;
-#                                         deps.sh does it up front)
 # Needs deps.sh's windows need (deps.sh windows-gui for qt). Adds deb-src
 # entries beside the machine's deb entries when apt has none. Parallel jobs:
 # ZELBO_JOBS, default all cores.
@@ -26,22 +24,13 @@ source_version() {
         sort -V | tail -n 1
 }
 
-# deb-src entries written the same way as the machine's deb entries, in a
-# file of their own, so apt can fetch source packages.
+source "$repo/scripts/deb-src.sh"
+
+# apt can fetch source packages, or is made to.
 ensure_deb_src() {
     [ -n "$(source_version qt6-base)" ] && return 0
     echo "windows-deps.sh: adding deb-src entries for Debian's source packages"
-    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-        # deb822 stanzas: the same stanza with Types: deb-src.
-        awk 'BEGIN { RS = ""; ORS = "\n\n" }
-             /(^|\n)Types:[^\n]*deb([ \t]|\n|$)/ && !/(^|\n)Types:[^\n]*deb-src/ {
-                 sub(/(^|\n)Types:[^\n]*/, "Types: deb-src"); print }' \
-            /etc/apt/sources.list.d/debian.sources |
-            "${sudo[@]}" tee /etc/apt/sources.list.d/zelbo-deb-src.sources >/dev/null
-    else
-        grep -h '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' |
-            "${sudo[@]}" tee /etc/apt/sources.list.d/zelbo-deb-src.list >/dev/null
-    fi
+    deb_src_entries | "${sudo[@]}" tee "$(deb_src_file)" >/dev/null
     "${sudo[@]}" apt-get update -qq
     [ -n "$(source_version qt6-base)" ] || {
         echo "windows-deps.sh: apt finds no source package qt6-base" >&2
@@ -77,7 +66,6 @@ fetch_source() {
 }
 
 ensure_deb_src
-[ "${1:-}" = sources ] && [ $# -eq 1 ] && exit 0
 qt_version="$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null || true)"
 # The Qt libraries must match the host's moc, rcc and uic, which come from
 # qt6-base-dev; without it, the newest source.
