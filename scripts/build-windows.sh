@@ -34,7 +34,7 @@ if [ "$run_tests" -eq 1 ]; then
     source scripts/wine-env.sh
     wine_prefix_start "$(wine_prefix_folder tests)"
     trap wine_prefix_stop EXIT
-    (cd "$build" && ctest --output-on-failure --timeout 600 -j"${CTEST_PARALLEL_LEVEL:-$(nproc)}")
+    bash scripts/run-ctest.sh "$build"
     wine_prefix_stop
     trap - EXIT
 fi

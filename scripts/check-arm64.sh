@@ -13,9 +13,4 @@ cmake --build "$build" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 # The reruns as an ordinary user start the arm64 binary themselves, which
 # without binfmt_misc the kernel cannot do; the permission checks they add do
 # not depend on the architecture and run in the main test pass.
-status=0
-(cd "$build" && ctest --output-on-failure --output-junit ctest-junit.xml \
-    --test-output-size-passed 1048576 --timeout 600 \
-    -j"${CTEST_PARALLEL_LEVEL:-$(nproc)}" -E '/unprivileged$') || status=$?
-bash tests/support/skip-reasons.sh "$build/ctest-junit.xml"
-exit $status
+bash scripts/run-ctest.sh "$build" -E '/unprivileged$'

@@ -21,4 +21,4 @@ wine_prefix_start "$(wine_prefix_folder tests)"
 trap wine_prefix_stop EXIT
 # The reruns as an ordinary user need setpriv on a Linux program; wine's
 # programs run as whoever starts wine.
-(cd "$build" && ctest --output-on-failure --timeout 600 -j"${CTEST_PARALLEL_LEVEL:-$(nproc)}" -E '/unprivileged$')
+bash scripts/run-ctest.sh "$build" -E '/unprivileged$'

@@ -1,30 +1,40 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything, runs every test, then the
 # platform, engine, text model and delivery tests again as a 64-bit Arm
-# build under qemu. ZELBO_SKIP_ARM64=1 leaves the Arm check and what it
-# installs out.
+# build under qemu, and the libraries and zelbo-cli as a Windows build under
+# wine. Each check runs whatever the one before it gave; the last lines say
+# how each ended. ZELBO_SKIP_ARM64=1 / ZELBO_SKIP_WINDOWS=1 leave a check and
+# what it installs out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Everything is installed up front, so nothing stops to ask half-way.
 bash scripts/deps.sh --for test
 bash scripts/build.sh all
-# ctest only counts skipped tests; its report, with the whole output of the
-# tests that pass, tells which ones and why.
-status=0
-(cd build && ctest --output-on-failure --output-junit ctest-junit.xml \
-    --test-output-size-passed 1048576 --timeout 600 \
-    -j"${CTEST_PARALLEL_LEVEL:-$(nproc)}") || status=$?
-bash tests/support/skip-reasons.sh build/ctest-junit.xml
-[ $status -eq 0 ] || exit $status
+
+summary=() failed=0
+# check NAME COMMAND...: runs one check and notes how it ended.
+check() {
+    local name=$1 status=0
+    shift
+    "$@" || status=$?
+    if [ $status -eq 0 ]; then
+        summary+=("  $name: passed")
+    else
+        summary+=("  $name: FAILED (exit $status)")
+        failed=$status
+    fi
+}
+check "Linux tests" bash scripts/run-ctest.sh build
 if [ "${ZELBO_SKIP_ARM64:-}" = 1 ]; then
-    echo "test.sh: the 64-bit Arm check is left out (ZELBO_SKIP_ARM64=1)"
+    summary+=("  64-bit Arm check: left out (ZELBO_SKIP_ARM64=1)")
 else
-    bash scripts/check-arm64.sh
+    check "64-bit Arm check" bash scripts/check-arm64.sh
 fi
-# The libraries, zelbo-cli and their tests once more as a Windows build
-# under wine. ZELBO_SKIP_WINDOWS=1 leaves it out.
 if [ "${ZELBO_SKIP_WINDOWS:-}" = 1 ]; then
-    echo "test.sh: the Windows check is left out (ZELBO_SKIP_WINDOWS=1)"
+    summary+=("  Windows check: left out (ZELBO_SKIP_WINDOWS=1)")
 else
-    bash scripts/check-windows.sh
+    check "Windows check" bash scripts/check-windows.sh
 fi
+echo "test.sh:"
+printf '%s\n' "${summary[@]}"
+exit $failed
