@@ -36,8 +36,13 @@ _wine_font_replacements() {
 wine_prefix_start() {
     export WINEPREFIX="$1"
     export WINEARCH=win64 WINEDEBUG=-all
-    # No Mono or Gecko: nothing asks to download them.
-    export WINEDLLOVERRIDES="mscoree,mshtml="
+    # No Mono or Gecko: nothing asks to download them. No menu builder:
+    # it would leave menus and icons of the prefix in the user's home.
+    export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+    # Wine names Unix files in the locale's character set: without a UTF-8
+    # one (a login shell with no LANG) it cannot make a Japanese file name.
+    # A UTF-8 locale of the caller's, Japanese or not, stays.
+    [ "$(locale charmap 2>/dev/null)" = UTF-8 ] || export LC_ALL=C.UTF-8
     if [ ! -f "$WINEPREFIX/.zelbo-ready" ]; then
         rm -rf "$WINEPREFIX"
         mkdir -p "$WINEPREFIX"
