@@ -1,14 +1,23 @@
 # Sourced by the scripts that drive a program on a display of their own:
-# skipping, a work folder that every user can reach, cleaning up, waiting,
-# an Xvfb display and the home of a user to run as.
+# skipping, a work folder that every user can reach and that goes whatever
+# way the script ends, waiting against one deadline, an Xvfb display, windows
+# found and focused once they are really there, and the home of a user to run
+# as.
+
+# Window titles match as UTF-8 whatever the caller's locale: in a login shell
+# without one, xdotool never matches a Japanese title.
+export LC_ALL=C.UTF-8
 
 # Exit 77 (ctest's skip) with the reason.
 skip() { echo "skipped: $*"; exit 77; }
 need() { command -v "$1" >/dev/null || skip "$1 is missing (apt-get install $2)"; }
 
 # work: a folder of this run; pids: processes to end when the script ends.
+# The folder names the process that made it, so what a kill -9 leaves can be
+# told from what a running script still uses (remove-stale-work.sh).
 work=$(mktemp -d /tmp/zelbo-display-XXXXXX)
 chmod 0755 "$work"
+echo "$$ $(cut -d' ' -f22 "/proc/$$/stat")" >"$work/.owner"
 pids=()
 cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
@@ -16,15 +25,52 @@ cleanup() {
     [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
 
-# Waits up to 60 s for a command to succeed: a loaded machine (a parallel
-# ctest, a build beside it) can take that long to show a window or a dialog.
+# The script's deadline, set below ctest's TIMEOUT for it
+# (ZELBO_TEST_DEADLINE seconds): a wait that never ends then says what it
+# waited for and cleans up, where ctest would kill it without a word. The
+# watchdog ends the command in the foreground too, since bash runs its traps
+# only once that returns.
+deadline=${ZELBO_TEST_DEADLINE:-100}
+echo "starting" >"$work/.doing"
+(
+    sleep "$deadline" </dev/null >/dev/null 2>&1 &
+    sleeper=$!
+    trap 'kill $sleeper 2>/dev/null; exit 0' TERM
+    wait $sleeper
+    echo "gave up after $deadline s, waiting for: $(cat "$work/.doing" 2>/dev/null)" >&2
+    kill -TERM $$ 2>/dev/null
+    pkill -TERM -P $$ 2>/dev/null
+) &
+pids+=($!)
+
+# await COMMAND...: runs it every 0.1 s until it succeeds, the deadline
+# aside. Says what it waited for when it gives up.
 await() {
-    for _ in $(seq 600); do
+    echo "$*" >"$work/.doing"
+    while [ $SECONDS -lt "$deadline" ]; do
         "$@" && return 0
         sleep 0.1
     done
+    echo "gave up after $deadline s, waiting for: $*" >&2
     return 1
+}
+
+# await_window XDOTOOL-SEARCH-ARGS...: the first window the search finds once
+# it is viewable (mapped, with its parents), in window. Focus cannot go to a
+# window before that: X answers BadMatch.
+await_window() {
+    _viewable() { window=$(xdotool search --onlyvisible "$@" 2>/dev/null | head -n 1); [ -n "$window" ]; }
+    await _viewable "$@"
+}
+
+# focus WINDOW: gives it the keyboard and waits until X says it has it. With
+# no window manager the keyboard goes where xdotool puts it.
+focus() {
+    _focused() { xdotool windowfocus "$1" 2>/dev/null; [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+    await _focused "$1"
 }
 
 # An Xvfb display of its own in DISPLAY; -displayfd tells its number once it

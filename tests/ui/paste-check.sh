@@ -46,8 +46,7 @@ if [ "$mode" = wayland ]; then
     weston --backend=x11-backend.so --use-pixman --width=1024 --height=700 \
         --socket=wayland-zelbo --idle-time=0 >"$work/weston.log" 2>&1 &
     pids+=($!)
-    for _ in $(seq 200); do [ -S "$XDG_RUNTIME_DIR/wayland-zelbo" ] && break; sleep 0.1; done
-    [ -S "$XDG_RUNTIME_DIR/wayland-zelbo" ] || { cat "$work/weston.log" >&2; exit 1; }
+    await test -S "$XDG_RUNTIME_DIR/wayland-zelbo" || { cat "$work/weston.log" >&2; exit 1; }
     export WAYLAND_DISPLAY=wayland-zelbo
     export QT_QPA_PLATFORM=wayland GDK_BACKEND=wayland
 else
@@ -70,13 +69,12 @@ start_gtk() {
     "$python" "$here/gtk_paste.py" "$@" >"$work/gtk.log" 2>&1 &
     gtk=$!
     pids+=($gtk)
-    local window
     if [ "$mode" = wayland ]; then
-        window=$(xdotool search --sync --class weston | head -n1)
+        await_window --class weston || exit 1
     else
-        window=$(xdotool search --sync --name '^paste here$' | head -n1)
+        await_window --name '^paste here$' || exit 1
     fi
-    xdotool windowfocus --sync "$window"
+    focus "$window" || exit 1
     await_line '^focused' "$work/gtk.log"
 }
 finish_gtk() {

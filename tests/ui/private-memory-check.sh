@@ -6,7 +6,9 @@
 # which is what not dumpable means. The save then works, and so did the
 # memory check before the table was made. zelbo-cli, stopped by a pipe
 # nobody reads, shows the same of its chunk buffers. As root, and again as user
-# 65534. The machine's core pattern is not touched.
+# 65534. The machine's core pattern is not touched. An ordinary user may not
+# read a process's smaps once it is not dumpable, its own included: run so,
+# the rest is checked and the script skips with that reason.
 # Usage: private-memory-check.sh <zelbo> <ReadMe.txt> <zelbo-cli>
 # Exit 77 (skipped) with the reason when a tool is missing.
 set -euo pipefail
@@ -21,6 +23,10 @@ start_xvfb
 # The program beside its ReadMe.txt, where every user can reach it.
 mkdir "$work/bin"
 cp "$program" "$readme" "$cli" "$work/bin/"
+
+# Only root reads the smaps of a process that is not dumpable.
+reads_maps=0
+[ "$(id -u)" != 0 ] || reads_maps=1
 
 rows=3000 columns=2000
 length=$((rows * columns + 2 * (rows - 1)))
@@ -47,10 +53,9 @@ run_as() {
         >"$home/out.log" 2>&1 &
     local pid=$!
     pids+=($pid)
-    local window
-    window=$(xdotool search --sync --name '^乱数表作成$' | head -n1)
-    # No window manager: the keyboard goes where xdotool puts it.
-    xdotool windowfocus --sync "$window"
+    await_window --name '^乱数表作成$' || exit 1
+    local main=$window
+    focus "$main" || exit 1
     # From 半角数字 to the line count, then to the column count, then back
     # to 作成; each number field selects its text when tabbed into.
     xdotool key --delay 20 $(printf 'Tab %.0s' $(seq 31))
@@ -59,13 +64,15 @@ run_as() {
     xdotool type --delay 20 "$columns"
     xdotool key --delay 20 shift+Tab shift+Tab space
     # The table is in the view before the save dialog asks for a file.
-    if ! await mapping_not_dumped "$pid" "$length"; then
-        echo "user $user: no mapping of the table's size marked dd:" >&2
-        grep -E '^[0-9a-f]+-|^Size|^VmFlags' "/proc/$pid/smaps" | paste - - - | sort -k3 -n | tail -5 >&2
-        cat "$home/out.log" >&2
-        exit 1
+    if [ $reads_maps = 1 ]; then
+        if ! await mapping_not_dumped "$pid" "$length"; then
+            echo "user $user: no mapping of the table's size marked dd:" >&2
+            grep -E '^[0-9a-f]+-|^Size|^VmFlags' "/proc/$pid/smaps" | paste - - - | sort -k3 -n | tail -5 >&2
+            cat "$home/out.log" >&2
+            exit 1
+        fi
+        echo "user $user: the table's mapping is marked dd"
     fi
-    echo "user $user: the table's mapping is marked dd"
     if [ "$user" != 0 ]; then
         owner=$(stat -c %u "/proc/$pid/status")
         [ "$owner" = 0 ] || { echo "user $user: the program is dumpable" >&2; exit 1; }
@@ -74,12 +81,12 @@ run_as() {
     # The save dialog's name field gets the keyboard. With no window manager
     # the dialog's own request for the focus can lose to the older one
     # xdotool made above, so once the dialog is up it is given the focus.
-    if ! await dialog_shown "$pid" "$window"; then
+    if ! await dialog_shown "$pid" "$main"; then
         echo "user $user: no save dialog came up" >&2
         cat "$home/out.log" >&2
         exit 1
     fi
-    [ "$(xdotool getwindowfocus)" = "$dialog" ] || xdotool windowfocus --sync "$dialog"
+    focus "$dialog" || exit 1
     xdotool type --delay 10 "$home/table.txt"
     xdotool key Return
     if ! await test -s "$home/table.txt" || ! await test "$(stat -c %s "$home/table.txt")" = "$length"; then
@@ -97,7 +104,7 @@ run_as() {
     pid=$!
     pids+=($pid)
     exec 5<>"$home/pipe"
-    if ! await mapping_not_dumped "$pid" $((256 << 10)); then
+    if [ $reads_maps = 1 ] && ! await mapping_not_dumped "$pid" $((256 << 10)); then
         echo "user $user: zelbo-cli has no buffer marked dd" >&2
         exit 1
     fi
@@ -105,7 +112,8 @@ run_as() {
         echo "user $user: zelbo-cli is dumpable" >&2
         exit 1
     fi
-    echo "user $user: zelbo-cli's buffers are marked dd$([ "$user" = 0 ] || echo ", not dumpable")"
+    [ $reads_maps = 0 ] || echo "user $user: zelbo-cli's buffers are marked dd"
+    [ "$user" = 0 ] || echo "user $user: zelbo-cli is not dumpable"
     kill "$pid"
     exec 5>&-
 }
@@ -113,4 +121,6 @@ run_as() {
 run_as "$(id -u)"
 if [ "$(id -u)" = 0 ]; then
     run_as 65534
+else
+    skip "the check of the table's mappings reads /proc/PID/smaps of a process that is not dumpable, which only root may; as user $(id -u) the rest passed"
 fi
