@@ -34,6 +34,7 @@ if [ "$run_tests" -eq 1 ]; then
     source scripts/wine-env.sh
     wine_prefix_start "$(wine_prefix_folder tests)"
     trap wine_prefix_stop EXIT
+    wine_hold_desktop "$build/tests/zelbo_hold_desktop.exe"
     bash scripts/run-ctest.sh "$build"
     wine_prefix_stop
     trap - EXIT

@@ -19,6 +19,7 @@ cmake --build "$build" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 source scripts/wine-env.sh
 wine_prefix_start "$(wine_prefix_folder tests)"
 trap wine_prefix_stop EXIT
+wine_hold_desktop "$build/tests/zelbo_hold_desktop.exe"
 # The reruns as an ordinary user need setpriv on a Linux program; wine's
 # programs run as whoever starts wine.
 bash scripts/run-ctest.sh "$build" -E '/unprivileged$'

@@ -5,6 +5,8 @@
 #                              ZELBO_WINE_PREFIXES names another folder for
 #                              them, so two checks can run side by side
 #   wine_prefix_start FOLDER   makes the prefix when missing, starts its server
+#   wine_hold_desktop EXE      starts the desktop and keeps it up (EXE is
+#                              the build's zelbo_hold_desktop.exe)
 #   wine_prefix_stop           ends the server and every program in the prefix
 
 wine_prefix_folder() {
@@ -63,7 +65,38 @@ wine_prefix_start() {
     wine cmd /c exit >/dev/null 2>&1
 }
 
+# Wine gives a program's first window 10 s to wait for the desktop to start,
+# and closes the desktop a second after its last user ends: under load, a
+# test that came in such a gap could make no window. Held by a program of
+# its own, the desktop starts once, with time to spare, and stays.
+wine_hold_desktop() {
+    local ready="$WINEPREFIX/.desktop-up" holder try
+    for try in 1 2 3; do
+        rm -f "$ready"
+        wine "$1" "$(winepath -w "$ready")" </dev/null >/dev/null 2>&1 &
+        holder=$!
+        for _ in $(seq 1200); do
+            [ -f "$ready" ] && return 0
+            kill -0 "$holder" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill "$holder" 2>/dev/null || true
+    done
+    echo "wine-env.sh: wine's desktop did not start in three tries" >&2
+    return 1
+}
+
+# Debian's wineserver keeps its socket in a folder of its own,
+# $TMPDIR/wine-XXXXXX/server-<device>-<inode of the prefix>, which it leaves
+# behind when it is ended: once the server is gone, the prefix's goes too.
 wine_prefix_stop() {
     wineserver -k 2>/dev/null || true
     wineserver -w 2>/dev/null || true
+    local server folder
+    server="server-$(printf '%x-%x' $(stat -c '%d %i' "$WINEPREFIX"))"
+    for folder in "${TMPDIR:-/tmp}"/wine-*/"$server"; do
+        [ -d "$folder" ] && [ -O "$folder" ] || continue
+        rm -rf "$folder"
+        rmdir "$(dirname "$folder")" 2>/dev/null || true
+    done
 }
