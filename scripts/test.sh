@@ -7,8 +7,18 @@
 # what it installs out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The Windows window (zelbo.exe, its widget tests under wine, the zip, the
+# installer and the check from outside) is built when the static Qt it links
+# is in the cache: building that takes about 46 minutes on 2 cores, more than
+# a run should add (bash scripts/windows-deps.sh qt builds it once).
+window=0
+[ "${ZELBO_SKIP_WINDOWS:-}" = 1 ] || ! bash scripts/windows-deps.sh has-qt || window=1
 # Everything is installed up front, so nothing stops to ask half-way.
-bash scripts/deps.sh --for test
+if [ $window = 1 ]; then
+    bash scripts/deps.sh --for test windows-gui
+else
+    bash scripts/deps.sh --for test
+fi
 bash scripts/build.sh all
 
 summary=() failed=0
@@ -34,6 +44,12 @@ if [ "${ZELBO_SKIP_WINDOWS:-}" = 1 ]; then
     summary+=("  Windows check: left out (ZELBO_SKIP_WINDOWS=1)")
 else
     check "Windows check" bash scripts/check-windows.sh
+    if [ $window = 1 ]; then
+        check "Windows window check" bash -c 'bash scripts/build-windows.sh && bash scripts/test-windows.sh'
+    else
+        echo "test.sh: the Windows window is not built: no static Qt in the cache (bash scripts/windows-deps.sh qt builds it)"
+        summary+=("  Windows window check: left out (no static Qt in the cache)")
+    fi
 fi
 echo "test.sh:"
 printf '%s\n' "${summary[@]}"

@@ -7,6 +7,8 @@
 # its .done file exists.
 # Usage: windows-deps.sh openssl|qt|benchmark ...   builds what is missing
 #        windows-deps.sh prefix           prints the cache folder
+#        windows-deps.sh has-qt           exit 0 if the static qtbase for the
+#                                         installed Qt is built, changing nothing
 #        windows-deps.sh benchmark-prefix prints Google Benchmark's folder
 # Needs deps.sh's windows need (deps.sh windows-gui for qt). Adds deb-src
 # entries beside the machine's deb entries when apt has none. Parallel jobs:
@@ -65,7 +67,12 @@ fetch_source() {
     rm -rf "$work"
 }
 
-ensure_deb_src
+# Without deb-src entries apt knows no source version: nothing is built.
+if [ "${1:-}" = has-qt ] && [ $# -eq 1 ]; then
+    [ -n "$(source_version openssl)" ] || exit 1
+else
+    ensure_deb_src
+fi
 qt_version="$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null || true)"
 # The Qt libraries must match the host's moc, rcc and uic, which come from
 # qt6-base-dev; without it, the newest source.
@@ -78,6 +85,7 @@ benchmark_version="$(dpkg-query -W -f='${Version}' libbenchmark-dev 2>/dev/null 
 [ -n "$benchmark_version" ] || benchmark_version="$(source_version benchmark)"
 cache_root="${XDG_CACHE_HOME:-$HOME/.cache}/zelbo-windows"
 cache="$cache_root/$qt_version-$openssl_version"
+[ "${1:-}" != has-qt ] || { [ -f "$cache/qt/.done" ]; exit; }
 mkdir -p "$cache"
 
 build_openssl() {
