@@ -59,10 +59,20 @@ wine_prefix_start() {
         wineserver -w
         touch "$WINEPREFIX/.zelbo-ready"
     fi
-    # Started apart from any output pipe: a server started inside ctest's
-    # pipe keeps it open, and ctest waits for ever.
-    wineserver -p </dev/null >/dev/null 2>&1 &
-    wine cmd /c exit >/dev/null 2>&1
+    # A persistent server, up before any program runs: started in the
+    # background as it was, a program could come first and start a server of
+    # its own that ends a few seconds later, under the tests' feet (a test
+    # then ended at once with no output), and the next one a test starts
+    # inside ctest's pipe keeps that open. wineserver -p returns once it
+    # listens; it fails while another server of the prefix runs, which is
+    # ended first.
+    if ! wineserver -p </dev/null >/dev/null 2>&1; then
+        wineserver -k 2>/dev/null || true
+        wineserver -w 2>/dev/null || true
+        wineserver -p </dev/null >/dev/null 2>&1
+    fi
+    # Wine's own services start here, apart from any output pipe too.
+    wine cmd /c exit </dev/null >/dev/null 2>&1
 }
 
 # Wine gives a program's first window 10 s to wait for the desktop to start,
