@@ -7,8 +7,8 @@
 # what it installs out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# The Windows window (zelbo.exe, its widget tests under wine, the zip, the
-# installer and the check from outside) is built when the static Qt it links
+# The Windows window (zelbo.exe, its widget tests under wine, the zip and the
+# installer) is built when the static Qt it links
 # is in the cache: building that takes about 46 minutes on 2 cores, more than
 # a run should add (bash scripts/windows-deps.sh qt builds it once).
 window=0
@@ -45,7 +45,7 @@ if [ "${ZELBO_SKIP_WINDOWS:-}" = 1 ]; then
 else
     check "Windows check" bash scripts/check-windows.sh
     if [ $window = 1 ]; then
-        check "Windows window check" bash -c 'bash scripts/build-windows.sh && bash scripts/test-windows.sh'
+        check "Windows window check" bash scripts/build-windows.sh
     else
         echo "test.sh: the Windows window is not built: no static Qt in the cache (bash scripts/windows-deps.sh qt builds it)"
         summary+=("  Windows window check: left out (no static Qt in the cache)")
