@@ -45,6 +45,17 @@ wine_prefix_start() {
     # one (a login shell with no LANG) it cannot make a Japanese file name.
     # A UTF-8 locale of the caller's, Japanese or not, stays.
     [ "$(locale charmap 2>/dev/null)" = UTF-8 ] || export LC_ALL=C.UTF-8
+    # One run at a time in a prefix: a second one (another build tree, the
+    # Windows check beside the window's build) waits here rather than share
+    # the server, whose end at the first one's finish would kill the second
+    # one's tests. Held until this shell ends; the long-lived programs
+    # started below do not inherit it, so a run killed with -9 holds nothing.
+    mkdir -p "$(dirname "$WINEPREFIX")"
+    exec {_wine_lock}>"$WINEPREFIX.lock"
+    if ! flock -n "$_wine_lock"; then
+        echo "wine-env.sh: waiting for the other run in $WINEPREFIX to end"
+        flock "$_wine_lock"
+    fi
     if [ ! -f "$WINEPREFIX/.zelbo-ready" ]; then
         rm -rf "$WINEPREFIX"
         mkdir -p "$WINEPREFIX"
@@ -65,14 +76,14 @@ wine_prefix_start() {
     # then ended at once with no output), and the next one a test starts
     # inside ctest's pipe keeps that open. wineserver -p returns once it
     # listens; it fails while another server of the prefix runs, which is
-    # ended first.
-    if ! wineserver -p </dev/null >/dev/null 2>&1; then
+    # left over from a run that was killed, and is ended first.
+    if ! wineserver -p </dev/null >/dev/null 2>&1 {_wine_lock}>&-; then
         wineserver -k 2>/dev/null || true
         wineserver -w 2>/dev/null || true
-        wineserver -p </dev/null >/dev/null 2>&1
+        wineserver -p </dev/null >/dev/null 2>&1 {_wine_lock}>&-
     fi
     # Wine's own services start here, apart from any output pipe too.
-    wine cmd /c exit </dev/null >/dev/null 2>&1
+    wine cmd /c exit </dev/null >/dev/null 2>&1 {_wine_lock}>&-
 }
 
 # Wine gives a program's first window 10 s to wait for the desktop to start,
@@ -83,7 +94,7 @@ wine_hold_desktop() {
     local ready="$WINEPREFIX/.desktop-up" holder try
     for try in 1 2 3; do
         rm -f "$ready"
-        wine "$1" "$(winepath -w "$ready")" </dev/null >/dev/null 2>&1 &
+        wine "$1" "$(winepath -w "$ready")" </dev/null >/dev/null 2>&1 {_wine_lock}>&- &
         holder=$!
         for _ in $(seq 1200); do
             [ -f "$ready" ] && return 0
