@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -388,6 +389,46 @@ TEST(CliHelpTest, HelpInEitherLanguageNamesEveryOptionWithin80Columns) {
     const TCliRun versionRun = RunWith({"-V"}, source, TLanguage::Japanese);
     EXPECT_EQ(versionRun.Status, kExitDone);
     EXPECT_EQ(versionRun.Out, std::string("zelbo-cli ") + version::kFileVersion + "\n");
+}
+
+// Whether text holds name as a word of its own, not inside a longer locale name.
+bool NamesWhole(std::string_view text, std::string_view name) {
+    const auto inName = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '-' ||
+               c == '@';
+    };
+    for (std::size_t at = text.find(name); at != std::string_view::npos;
+         at = text.find(name, at + 1)) {
+        const std::size_t end = at + name.size();
+        if ((at == 0 || !inName(text[at - 1])) && (end == text.size() || !inName(text[end])))
+            return true;
+    }
+    return false;
+}
+
+// The help's words on -n and on the language hold for the program: the
+// locales it names get the language it says, and it tells pwgen's users
+// that -n is the count of lines here.
+TEST(CliHelpTest, HelpStatesTheLanguageRuleAndTheCountAsApplied) {
+    for (const TLanguage language : {TLanguage::English, TLanguage::Japanese}) {
+        TScriptedSource source;
+        const std::string help = RunWith({"--help"}, source, language).Out;
+        for (const auto& [locale, named] : {std::pair{"ja", TLanguage::Japanese},
+                                            {"ja_JP", TLanguage::Japanese},
+                                            {"ja_JP.UTF-8", TLanguage::Japanese},
+                                            {"ja_JP.eucJP", TLanguage::English}}) {
+            EXPECT_TRUE(NamesWhole(help, locale)) << locale;
+            EXPECT_EQ(LanguageOfLocale(nullptr, nullptr, locale, ""), named) << locale;
+        }
+        const std::size_t count = help.find("-n, --count=N");
+        ASSERT_NE(count, std::string::npos);
+        const std::string entry = help.substr(count, help.find("--blank-every", count) - count);
+        EXPECT_NE(entry.find("apg"), std::string::npos) << entry;
+        EXPECT_NE(entry.find("pwgen"), std::string::npos) << entry;
+    }
+    TScriptedSource source;
+    EXPECT_EQ(RunWith({"-n", "12"}, source).Out,
+              WithDefaultLineBreaks("0\n1\n2\n3\n4\n5\n6\n7\n8\n9\n0\n1\n"));
 }
 
 struct TLocaleCase {
