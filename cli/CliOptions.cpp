@@ -180,11 +180,13 @@ TParsedOptions ParseCliOptions(const std::vector<std::string>& args, TLanguage l
             break;
         case 'c':
             request.ColsText = optarg;
+            options.ColsName = "--cols";
             colsGiven = true;
             break;
         case 'r':
         case 'n':
             request.RowsText = optarg;
+            options.RowsName = value == 'r' ? "--rows" : "--count";
             rowsGiven = true;
             break;
         case kBlankEvery:
@@ -241,17 +243,27 @@ TParsedOptions ParseCliOptions(const std::vector<std::string>& args, TLanguage l
         if (colsGiven)
             return {std::nullopt, Text(language, TMessage::LengthGivenTwice, {argv[optind]})};
         request.ColsText = argv[optind++];
+        options.ColsName = kLengthName;
+        colsGiven = true;
     }
     if (optind < argc) {
         if (rowsGiven)
             return {std::nullopt, Text(language, TMessage::CountGivenTwice, {argv[optind]})};
         request.RowsText = argv[optind++];
+        options.RowsName = kCountName;
+        rowsGiven = true;
     }
     if (optind < argc)
         return {std::nullopt, Text(language, TMessage::UnexpectedArgument, {argv[optind]})};
-    // The window starts with the digits chosen.
-    if (!charactersChosen)
+    if (!charactersChosen && !colsGiven && !rowsGiven) {
+        // Run bare, the command gives a password; the window's one digit
+        // would look broken there.
+        request.UseDigits = request.UseUpper = request.UseLower = true;
+        request.ColsText = kPasswordLength;
+    } else if (!charactersChosen) {
+        // The window starts with the digits chosen.
         request.UseDigits = true;
+    }
     return {std::move(options), ""};
 }
 

@@ -25,9 +25,20 @@ inline constexpr unsigned kNewFileMode = 0600;
 // What -o takes to mean standard output.
 inline constexpr std::string_view kStandardOutputName = "-";
 
+// The line zelbo-cli makes when no option chooses characters or size: a
+// password of letters and digits.
+inline constexpr std::string_view kPasswordLength = "16";
+
+// How the positional arguments are named in messages.
+inline constexpr std::string_view kLengthName = "LENGTH";
+inline constexpr std::string_view kCountName = "COUNT";
+
 // One command line: the window's request plus what only the command line offers.
 struct TCliOptions {
     TTableRequest Request;
+    // The option or argument that gave the columns and the rows, for messages.
+    std::string ColsName = "--cols";
+    std::string RowsName = "--rows";
     std::string Exclude;
     bool EachClass = false;
     bool CrLfLineBreaks = kCrLfByDefault;

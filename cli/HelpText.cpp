@@ -29,7 +29,14 @@ Each character is an exactly uniform, independent pick from the chosen
 characters. LENGTH and COUNT stand for --cols and --rows, as pwgen takes
 them; giving one of them both ways is an error.
 
-Characters (without -d, -u, -l, -s or -S: the digits):
+With no option that chooses characters (-d, -u, -l, -s, -S) or size (-c, -r,
+-n, LENGTH, COUNT), it writes one password: a line of 16 characters from the
+digits and both cases of letters. With any of them, what they leave open
+starts as the window does: the digits, 1 character per line, 1 line. The
+window starts with one digit for its user to change; a command run bare
+should give something usable at once.
+
+Characters (with none of -d, -u, -l, -s, -S but a size: the digits):
   -d, --digits              the digits 0 to 9
       --no-zero-one         ... without 0 and 1
   -u, --upper               the capitals A to Z
@@ -47,9 +54,11 @@ Characters (without -d, -u, -l, -s or -S: the digits):
                             line is equally likely
 
 Layout:
-  -c, --cols=N              characters per line (default 1)
+  -c, --cols=N              characters per line (default 1, or 16 run bare)
   -r, --rows=N              lines (default 1)
-  -n, --count=N             the same as --rows
+  -n, --count=N             the same as --rows: the count of lines, as in apg
+                            (pwgen's -n, a digit in every password, is
+                            -d -e here)
       --blank-every=N       a blank between groups of N characters
       --tab-every=N         a tab between groups of N characters
       --blank-line-every=N  an empty line between blocks of N lines
@@ -70,11 +79,13 @@ Output:
 
 N is a whole number from 1 to 2147483647, with leading blanks and a sign
 allowed, or $ and hexadecimal digits ($FF is 255).
-Messages are in Japanese when LC_ALL, LC_MESSAGES or LANG (the first set)
-names a Japanese UTF-8 locale, else in English; with none of them set,
-Windows' display language decides.
+Messages are in Japanese when the first of LC_ALL, LC_MESSAGES and LANG that
+is set and not empty names Japanese with no code set or UTF-8 (ja, ja_JP,
+ja_JP.UTF-8), else in English (so for ja_JP.eucJP too); with none of them
+set, Windows' display language decides.
 
 Examples:
+  zelbo-cli                               a password of 16 letters and digits
   zelbo-cli -d -u -l 16 10                ten passwords of letters and digits
   zelbo-cli -d -u -l -e -B 12 5           with a digit, a capital and a small
                                           letter each, and no look-alikes
@@ -96,7 +107,14 @@ std::string JapaneseHelp() {
 LENGTH と COUNT は pwgen と同じく --cols と --rows の代わりです。
 同じ値を両方の形で指定するとエラーになります。
 
-使用文字 (-d, -u, -l, -s, -S のどれもなければ数字):
+文字を選ぶオプション (-d, -u, -l, -s, -S) も大きさを選ぶオプション
+(-c, -r, -n, LENGTH, COUNT) もなければ、パスワードを１つ書きます:
+数字と英大文字・英小文字から 16 文字の１行です。どれかがあれば、
+指定しなかったものはウィンドウの起動時と同じく、数字、１行 1 文字、1 行
+になります。ウィンドウは利用者が設定を変える前提で数字１文字から始まりますが、
+コマンドはオプションなしでもすぐ使えるものを出します。
+
+使用文字 (-d, -u, -l, -s, -S がなく大きさの指定があれば数字):
   -d, --digits              数字 0～9
       --no-zero-one         ... 0 と 1 を除く
   -u, --upper               英大文字 A～Z
@@ -113,9 +131,11 @@ LENGTH と COUNT は pwgen と同じく --cols と --rows の代わりです。
                             引き直すので、条件を満たす行はどれも等確率
 
 レイアウト:
-  -c, --cols=N              １行の文字数 (既定 1)
+  -c, --cols=N              １行の文字数 (既定 1、オプションなしでは 16)
   -r, --rows=N              行数 (既定 1)
-  -n, --count=N             --rows と同じ
+  -n, --count=N             --rows と同じく行数。apg と同じ意味
+                            (pwgen の -n、各パスワードに数字を入れる指定は、
+                            ここでは -d -e)
       --blank-every=N       N 文字ごとに空白を入れる
       --tab-every=N         N 文字ごとにタブを入れる
       --blank-line-every=N  N 行ごとに空行を入れる
@@ -134,11 +154,13 @@ LENGTH と COUNT は pwgen と同じく --cols と --rows の代わりです。
 
 N は 1～2147483647 の整数。先頭の空白と符号を使える。$ に続く16進数も
 使える ($FF は 255)。
-LC_ALL, LC_MESSAGES, LANG のうち最初に設定されたものが日本語の UTF-8
-ロケールならメッセージは日本語、それ以外なら英語になります。どれも
-設定されていなければ Windows の表示言語に従います。
+LC_ALL, LC_MESSAGES, LANG のうち空でない値が設定された最初のものが、
+コードセットなしか UTF-8 の日本語 (ja, ja_JP, ja_JP.UTF-8) ならメッセージは
+日本語、それ以外 (ja_JP.eucJP も) なら英語になります。どれも設定されて
+いなければ Windows の表示言語に従います。
 
 例:
+  zelbo-cli                               英数字 16 文字のパスワード
   zelbo-cli -d -u -l 16 10                英数字のパスワード 10 個
   zelbo-cli -d -u -l -e -B 12 5           数字・英大文字・英小文字を必ず含み、
                                           紛らわしい文字のないもの

@@ -1,5 +1,8 @@
 #include "cli/Messages.h"
 
+#include <cstdint>
+#include <limits>
+
 namespace zelbo::cli {
 
 namespace {
@@ -44,9 +47,10 @@ TEntry EntryOf(TMessage message) {
         return {"--mode: '{}' is not an octal mode from 0 to 777",
                 "--mode: '{}' は 0 から 777 までの8進数のモードではありません"};
     case TMessage::LineTooShortForEachClass:
-        return {"--each-class: a line of {} characters cannot hold one of each of the {} "
-                "character classes",
-                "--each-class: {} 文字の行に {} 種類の文字を１つずつ入れることはできません"};
+        return {"--each-class: a line of {} cannot hold one of each of the {}: {} must be a "
+                "number from {} to {}",
+                "--each-class: {}の行に {}の文字を１つずつ入れることはできません。"
+                "{} は {} から {} までの数にしてください"};
     case TMessage::FileExists:
         return {"file exists, not replaced without -f/--force: {}",
                 "ファイルが存在します。-f/--force がなければ置き換えません: {}"};
@@ -55,14 +59,11 @@ TEntry EntryOf(TMessage message) {
     case TMessage::OutOfMemory:
         return {"out of memory", kOutOfMemoryText};
     case TMessage::Strength:
-        return {"strength: {} characters, {} bits per character, {} bits per line, "
-                "{} bits per table",
-                "強度: {} 文字、1 文字あたり {} ビット、1 行あたり {} ビット、"
-                "表全体で {} ビット"};
+        return {"strength: {}, {} bits per character, {} bits per line, {} bits per table",
+                "強度: {}、1 文字あたり {} ビット、1 行あたり {} ビット、表全体で {} ビット"};
     case TMessage::StrengthEachClass:
-        return {"strength: {} characters, each of {} classes in every line, {} bits per line, "
-                "{} bits per table",
-                "強度: {} 文字、各行に {} 種類すべて、1 行あたり {} ビット、表全体で {} ビット"};
+        return {"strength: {}, {} in every line, {} bits per line, {} bits per table",
+                "強度: {}、各行に {}すべて、1 行あたり {} ビット、表全体で {} ビット"};
     }
     return {};
 }
@@ -82,25 +83,43 @@ std::string Fill(std::string_view pattern, std::initializer_list<std::string_vie
     return text;
 }
 
-std::string_view EnglishRequestProblem(TRequestProblem problem) {
+// The largest number the window's fields take.
+std::string LargestNumberText() {
+    return std::to_string(std::numeric_limits<std::int32_t>::max());
+}
+
+// The option or argument a number came from, and the text it gave.
+struct TGivenNumber {
+    std::string_view Name;
+    std::string_view Text;
+};
+
+TGivenNumber GivenNumberOf(TRequestProblem problem, const TCliOptions& options) {
+    const TTableRequest& request = options.Request;
     switch (problem) {
     case TRequestProblem::NoCharacters:
-        return "no characters to draw from: choose some with -d, -u, -l, -s or -S, and do not "
-               "exclude them all";
+        break;
     case TRequestProblem::BadCols:
-        return "the characters per line (-c/--cols or LENGTH) must be a whole number of 1 or "
-               "more";
+        return {options.ColsName, request.ColsText};
     case TRequestProblem::BadRows:
-        return "the number of lines (-r/--rows, -n/--count or COUNT) must be a whole number of "
-               "1 or more";
+        return {options.RowsName, request.RowsText};
     case TRequestProblem::BadBlankInterval:
-        return "--blank-every must be a whole number of 1 or more";
+        return {"--blank-every", request.ColSpaceText};
     case TRequestProblem::BadTabInterval:
-        return "--tab-every must be a whole number of 1 or more";
+        return {"--tab-every", request.ColTabText};
     case TRequestProblem::BadBlankLineInterval:
-        return "--blank-line-every must be a whole number of 1 or more";
+        return {"--blank-line-every", request.RowBlankText};
     }
     return {};
+}
+
+std::string EnglishRequestProblem(TRequestProblem problem, const TCliOptions& options) {
+    if (problem == TRequestProblem::NoCharacters)
+        return "no characters to draw from: choose some with -d, -u, -l, -s or -S, and do not "
+               "exclude them all";
+    const TGivenNumber given = GivenNumberOf(problem, options);
+    return Fill("{}: '{}' is not a number from 1 to {}",
+                {given.Name, given.Text, LargestNumberText()});
 }
 
 std::string_view EnglishInOutText(TErrorKind kind) {
@@ -135,9 +154,34 @@ std::string Text(TLanguage language, TMessage message,
     return Fill(language == TLanguage::Japanese ? entry.Japanese : entry.English, args);
 }
 
-std::string RequestProblemMessage(TLanguage language, TRequestProblem problem) {
-    return std::string(language == TLanguage::Japanese ? RequestProblemText(problem)
-                                                       : EnglishRequestProblem(problem));
+std::string Counted(TLanguage language, std::uint64_t count, TNoun noun) {
+    const bool japanese = language == TLanguage::Japanese;
+    const bool one = count == 1;
+    std::string_view word;
+    switch (noun) {
+    case TNoun::Character:
+        word = japanese ? "文字" : one ? "character" : "characters";
+        break;
+    case TNoun::CharacterClass:
+        word = japanese ? "種類" : one ? "character class" : "character classes";
+        break;
+    }
+    return std::to_string(count) + " " + std::string(word);
+}
+
+std::string RequestProblemMessage(TLanguage language, TRequestProblem problem,
+                                  const TCliOptions& options) {
+    if (language == TLanguage::Japanese)
+        return std::string(RequestProblemText(problem));
+    return EnglishRequestProblem(problem, options);
+}
+
+std::string LineTooShortMessage(TLanguage language, std::uint64_t cols, unsigned classes,
+                                const TCliOptions& options) {
+    return Text(language, TMessage::LineTooShortForEachClass,
+                {Counted(language, cols, TNoun::Character),
+                 Counted(language, classes, TNoun::CharacterClass), options.ColsName,
+                 std::to_string(classes), LargestNumberText()});
 }
 
 std::string InOutMessage(TLanguage language, const EInOutError& error) {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "cli/CliOptions.h"
 #include "cli/Language.h"
 #include "engine/CheckRequest.h"
 #include "platform/InOutError.h"
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -36,8 +38,24 @@ enum class TMessage {
 std::string Text(TLanguage language, TMessage message,
                  std::initializer_list<std::string_view> args = {});
 
-// A rejected request: in Japanese the window's own message.
-std::string RequestProblemMessage(TLanguage language, TRequestProblem problem);
+// What a count counts, for Counted.
+enum class TNoun {
+    Character,
+    CharacterClass,
+};
+
+// A count with its noun in language: "1 character", "2 characters", "2 種類".
+std::string Counted(TLanguage language, std::uint64_t count, TNoun noun);
+
+// A rejected request: in Japanese the window's own message, in English one
+// that names the value given and the numbers allowed.
+std::string RequestProblemMessage(TLanguage language, TRequestProblem problem,
+                                  const TCliOptions& options);
+
+// --each-class refused for a line of cols characters, shorter than the
+// classes it must hold.
+std::string LineTooShortMessage(TLanguage language, std::uint64_t cols, unsigned classes,
+                                const TCliOptions& options);
 
 // A failed write: in Japanese the window's own text, which the error carries.
 std::string InOutMessage(TLanguage language, const EInOutError& error);

@@ -52,7 +52,7 @@ int Run(const std::vector<std::string>& args, IIndexSource& random, const TCliSt
 
     const std::string pool = CliPool(options.Request, options.Exclude);
     if (const auto problem = FindRequestProblem(options.Request, pool)) {
-        streams.Errors << kPrefix << RequestProblemMessage(language, *problem) << "\n";
+        streams.Errors << kPrefix << RequestProblemMessage(language, *problem, options) << "\n";
         return kExitUsage;
     }
     const std::uint64_t cols = TTableLayout::From(options.Request).Cols;
@@ -60,9 +60,7 @@ int Run(const std::vector<std::string>& args, IIndexSource& random, const TCliSt
     if (options.EachClass) {
         const unsigned classes = TCharacterClasses(pool).Count();
         if (cols < classes) {
-            streams.Errors << kPrefix
-                           << Text(language, TMessage::LineTooShortForEachClass,
-                                   {std::to_string(cols), std::to_string(classes)})
+            streams.Errors << kPrefix << LineTooShortMessage(language, cols, classes, options)
                            << "\n";
             return kExitUsage;
         }
@@ -121,8 +119,9 @@ int CliMain(int argc, char** argv) {
     const TLanguage language = LanguageOfLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
                                                 std::getenv("LANG"), SystemDisplayLanguage());
     const std::unique_ptr<IOutputStream> output = OpenStandardOutput();
-    const int status = RunCli(
-        args, random, TCliStreams{.Output = *output, .Errors = StandardError(), .Language = language});
+    const int status =
+        RunCli(args, random,
+               TCliStreams{.Output = *output, .Errors = StandardError(), .Language = language});
     EndByInterruptingSignal(status);
     return status;
 }

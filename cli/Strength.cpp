@@ -23,13 +23,13 @@ std::string StrengthReport(TLanguage language, std::string_view pool, const TTab
                            bool eachClass) {
     const TTableLayout layout = TTableLayout::From(request);
     const auto rows = static_cast<long double>(layout.Rows);
-    const std::string characters = std::to_string(pool.size());
+    const std::string characters = Counted(language, pool.size(), TNoun::Character);
     if (eachClass) {
         const TCharacterClasses classes(pool);
         const long double perLine = EachClassLineBits(classes.Sizes(), layout.Cols);
         return Text(language, TMessage::StrengthEachClass,
-                    {characters, std::to_string(classes.Count()), Fixed(perLine, 2),
-                     Fixed(perLine * rows, 2)});
+                    {characters, Counted(language, classes.Count(), TNoun::CharacterClass),
+                     Fixed(perLine, 2), Fixed(perLine * rows, 2)});
     }
     const long double perCharacter = std::log2(static_cast<long double>(pool.size()));
     const long double perLine = perCharacter * static_cast<long double>(layout.Cols);

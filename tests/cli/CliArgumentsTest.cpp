@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -31,14 +32,11 @@ const std::string kTryHelp = "\nTry 'zelbo-cli --help' for more information.\n";
 const std::string kTryHelpJapanese = "\n詳しくは 'zelbo-cli --help' を実行してください。\n";
 const std::string kNoCharacters = "zelbo-cli: no characters to draw from: choose some with -d, -u, "
                                   "-l, -s or -S, and do not exclude them all\n";
-const std::string kBadCols = "zelbo-cli: the characters per line (-c/--cols or LENGTH) must be a "
-                             "whole number of 1 or more\n";
-const std::string kBadRows = "zelbo-cli: the number of lines (-r/--rows, -n/--count or COUNT) "
-                             "must be a whole number of 1 or more\n";
-const std::string kBadBlank = "zelbo-cli: --blank-every must be a whole number of 1 or more\n";
-const std::string kBadTab = "zelbo-cli: --tab-every must be a whole number of 1 or more\n";
-const std::string kBadBlankLine =
-    "zelbo-cli: --blank-line-every must be a whole number of 1 or more\n";
+// A number refused in English: the option or argument, its text and the range.
+std::string NotANumber(std::string_view name, std::string_view text) {
+    return "zelbo-cli: " + std::string(name) + ": '" + std::string(text) +
+           "' is not a number from 1 to 2147483647\n";
+}
 // The window's own texts, in a Japanese locale.
 const std::string kNoCharactersJapanese =
     "zelbo-cli: 少なくとも１ヶ所の使用文字にチェックマークをつけてください。\n";
@@ -91,7 +89,6 @@ TEST_P(CliArgumentsTest, GivesStatusMessagesAndBytes) {
 INSTANTIATE_TEST_SUITE_P(
     Layout, CliArgumentsTest,
     testing::Values(
-        Accepted("DefaultsAreOneDigitAndAFinalLineBreak", {}, "0\n"),
         Accepted("ColsAndRows", {"-c", "12", "-r", "2"}, "012345678901\n234567890123\n"),
         Accepted("LongNamesAndAbbreviations", {"--cols=3", "--row", "2"}, "012\n345\n"),
         Accepted("BlanksBetweenGroups", {"-c", "5", "-r", "3", "--blank-every=2"},
@@ -104,6 +101,34 @@ INSTANTIATE_TEST_SUITE_P(
         Accepted("IntervalLargerThanTheLine", {"-c", "5", "--blank-every=10"}, "01234\n"),
         Accepted("NumbersInTheWindowsSyntax", {"-c", "  $A", "-r", "+2"},
                  "0123456789\n0123456789\n")),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// Run bare, the command gives a password of 16 letters and digits; options
+// that choose neither characters nor size apply to it, and any that does
+// brings back the window's first start for the rest.
+INSTANTIATE_TEST_SUITE_P(
+    FirstRun, CliArgumentsTest,
+    testing::Values(
+        Accepted("NoOptionsGiveSixteenLettersAndDigits", {}, "0123456789ABCDEF\n"),
+        Accepted("StrengthOfThePassword", {"--strength"}, "0123456789ABCDEF\n",
+                 "strength: 62 characters, 5.9542 bits per character, 95.27 bits per line, "
+                 "95.27 bits per table\n"),
+        Accepted("LayoutAppliesToThePassword", {"--blank-every=4", "--crlf"},
+                 "0123 4567 89AB CDEF\r\n"),
+        Accepted("LookAlikesLeftOutOfThePassword", {"-B"}, "3479ACEFHJKLMNPR\n"),
+        Accepted("WindowsSwitchOnThePassword", {"--no-zero-one"}, "23456789ABCDEFGH\n"),
+        Accepted("ExclusionFromThePassword", {"-x", "0123456789"}, "ABCDEFGHIJKLMNOP\n"),
+        Rejected("PasswordCharactersAllExcluded",
+                 {"-x", "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"},
+                 kNoCharacters),
+        Accepted("DigitsBringBackOneCharacter", {"-d"}, "0\n"),
+        Accepted("SmallLettersAloneBringBackOneCharacter", {"-l"}, "a\n"),
+        Accepted("SymbolsBringBackOneCharacter", {"-s", "!"}, "!\n"),
+        Accepted("AllSymbolsBringBackOneCharacter", {"-S"}, "!\n"),
+        Accepted("ColsBringBackTheDigits", {"-c", "4"}, "0123\n"),
+        Accepted("RowsBringBackOneDigit", {"-r", "2"}, "0\n1\n"),
+        Accepted("CountBringsBackOneDigitPerLine", {"-n", "3"}, "0\n1\n2\n"),
+        Accepted("LengthBringsBackTheDigits", {"5"}, "01234\n")),
     [](const auto& info) { return std::string(info.param.Name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -128,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "strength: 10 characters, 3.3219 bits per character, 13.29 bits per line, "
                  "26.58 bits per table\n"),
         Accepted("StrengthOfOneCharacter", {"-s", "!", "-c", "3", "--strength"}, "!!!\n",
-                 "strength: 1 characters, 0.0000 bits per character, 0.00 bits per line, "
+                 "strength: 1 character, 0.0000 bits per character, 0.00 bits per line, "
                  "0.00 bits per table\n")),
     [](const auto& info) { return std::string(info.param.Name); });
 
@@ -160,18 +185,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     RejectedRequests, CliArgumentsTest,
-    testing::Values(Rejected("EverythingExcluded", {"-x", "0123456789"}, kNoCharacters),
-                    Rejected("EmptySymbolsChooseNothing", {"--symbols="}, kNoCharacters),
-                    Rejected("EmptyPoolComesFirst", {"-x", "0123456789", "-c", "0"}, kNoCharacters),
-                    Rejected("ZeroCols", {"-c", "0"}, kBadCols),
-                    Rejected("ColsWithAComma", {"-c", "1,000"}, kBadCols),
-                    Rejected("NegativeCols", {"--cols=-3"}, kBadCols),
-                    Rejected("RowsNotANumber", {"-r", "abc"}, kBadRows),
-                    Rejected("RowsEmpty", {"-r", ""}, kBadRows),
-                    Rejected("BlankIntervalZero", {"--blank-every=0"}, kBadBlank),
-                    Rejected("TabIntervalTrailingBlank", {"--tab-every=5 "}, kBadTab),
-                    Rejected("BlankLineIntervalMinusOne", {"--blank-line-every=$FFFFFFFF"},
-                             kBadBlankLine)),
+    testing::Values(
+        Rejected("EverythingExcluded", {"-c", "4", "-x", "0123456789"}, kNoCharacters),
+        Rejected("EmptySymbolsChooseNothing", {"--symbols="}, kNoCharacters),
+        Rejected("EmptyPoolComesFirst", {"-x", "0123456789", "-c", "0"}, kNoCharacters),
+        Rejected("ZeroCols", {"-c", "0"}, NotANumber("--cols", "0")),
+        Rejected("ColsWithAComma", {"-c", "1,000"}, NotANumber("--cols", "1,000")),
+        Rejected("NegativeCols", {"--cols=-3"}, NotANumber("--cols", "-3")),
+        Rejected("RowsNotANumber", {"-r", "abc"}, NotANumber("--rows", "abc")),
+        Rejected("RowsEmpty", {"-r", ""}, NotANumber("--rows", "")),
+        Rejected("BlankIntervalZero", {"--blank-every=0"}, NotANumber("--blank-every", "0")),
+        Rejected("TabIntervalTrailingBlank", {"--tab-every=5 "}, NotANumber("--tab-every", "5 ")),
+        Rejected("BlankLineIntervalMinusOne", {"--blank-line-every=$FFFFFFFF"},
+                 NotANumber("--blank-line-every", "$FFFFFFFF")),
+        Rejected("ColsAboveTheLargest", {"-c", "2147483648"}, NotANumber("--cols", "2147483648")),
+        Rejected("RowsAboveTheLargestInHex", {"-r", "$100000000"},
+                 NotANumber("--rows", "$100000000"))),
     [](const auto& info) { return std::string(info.param.Name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -206,9 +235,9 @@ INSTANTIATE_TEST_SUITE_P(
                     OptionError("CountGivenTwiceAsCount", {"4", "--count=2", "5"},
                                 "COUNT '5' and -r/--rows/-n/--count both given; give one of them"),
                     OptionError("ThreeArguments", {"3", "2", "1"}, "unexpected argument '1'"),
-                    Rejected("LengthNotANumber", {"ten"}, kBadCols),
-                    Rejected("CountZero", {"8", "0"}, kBadRows),
-                    Rejected("CountOptionEmpty", {"-n", ""}, kBadRows)),
+                    Rejected("LengthNotANumber", {"ten"}, NotANumber("LENGTH", "ten")),
+                    Rejected("CountZero", {"8", "0"}, NotANumber("COUNT", "0")),
+                    Rejected("CountOptionEmpty", {"-n", ""}, NotANumber("--count", ""))),
     [](const auto& info) { return std::string(info.param.Name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -238,23 +267,33 @@ INSTANTIATE_TEST_SUITE_P(
                  "AB\n"),
         Accepted("StrengthOfTheCompliantLines",
                  {"-d", "-u", "-e", "-c", "4", "-r", "2", "--strength"}, "89AB\n89AB\n",
-                 "strength: 36 characters, each of 2 classes in every line, 20.21 bits per line, "
-                 "40.42 bits per table\n"),
+                 "strength: 36 characters, 2 character classes in every line, 20.21 bits per "
+                 "line, 40.42 bits per table\n"),
+        Accepted("StrengthOfOneClass", {"-e", "-c", "3", "--strength"}, "012\n",
+                 "strength: 10 characters, 1 character class in every line, 9.97 bits per line, "
+                 "9.97 bits per table\n"),
         Rejected("LineShorterThanTheClasses", {"-d", "-u", "-l", "-S", "-e", "3"},
                  "zelbo-cli: --each-class: a line of 3 characters cannot hold one of each of the "
-                 "4 character classes\n"),
-        InJapanese(Rejected("LineShorterThanTheClassesInJapanese", {"-d", "-l", "-e"},
-                            "zelbo-cli: --each-class: 1 文字の行に 2 種類の文字を１つずつ入れる"
-                            "ことはできません\n")),
-        Rejected("WindowChecksComeFirst", {"-d", "-u", "-e", "-c", "0"}, kBadCols)),
+                 "4 character classes: LENGTH must be a number from 4 to 2147483647\n"),
+        Rejected("LineOfOneCharacter", {"-d", "-u", "-e", "-c", "1"},
+                 "zelbo-cli: --each-class: a line of 1 character cannot hold one of each of the "
+                 "2 character classes: --cols must be a number from 2 to 2147483647\n"),
+        InJapanese(
+            Rejected("LineShorterThanTheClassesInJapanese", {"-d", "-l", "-e"},
+                     "zelbo-cli: --each-class: 1 文字の行に 2 種類の文字を１つずつ入れる"
+                     "ことはできません。--cols は 2 から 2147483647 までの数にしてください\n")),
+        Rejected("WindowChecksComeFirst", {"-d", "-u", "-e", "-c", "0"},
+                 NotANumber("--cols", "0"))),
     [](const auto& info) { return std::string(info.param.Name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Languages, CliArgumentsTest,
     testing::Values(
-        InJapanese(Rejected("NoCharacters", {"-x", "0123456789"}, kNoCharactersJapanese)),
+        InJapanese(Rejected("NoCharacters", {"-c", "2", "-x", "0123456789"},
+                            kNoCharactersJapanese)),
         InJapanese(Rejected("BadCols", {"-c", "0"}, kBadColsJapanese)),
         InJapanese(Rejected("BadRows", {"7", "abc"}, kBadRowsJapanese)),
+        InJapanese(Rejected("ColsAboveTheLargest", {"-c", "2147483648"}, kBadColsJapanese)),
         InJapanese(Rejected("BadBlank", {"--blank-every=0"}, kBadBlankJapanese)),
         InJapanese(Rejected("BadTab", {"--tab-every="}, kBadTabJapanese)),
         InJapanese(Rejected("BadBlankLineSharesTheWindowsText", {"--blank-line-every=-1"},
@@ -350,6 +389,46 @@ TEST(CliHelpTest, HelpInEitherLanguageNamesEveryOptionWithin80Columns) {
     const TCliRun versionRun = RunWith({"-V"}, source, TLanguage::Japanese);
     EXPECT_EQ(versionRun.Status, kExitDone);
     EXPECT_EQ(versionRun.Out, std::string("zelbo-cli ") + version::kFileVersion + "\n");
+}
+
+// Whether text holds name as a word of its own, not inside a longer locale name.
+bool NamesWhole(std::string_view text, std::string_view name) {
+    const auto inName = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '-' ||
+               c == '@';
+    };
+    for (std::size_t at = text.find(name); at != std::string_view::npos;
+         at = text.find(name, at + 1)) {
+        const std::size_t end = at + name.size();
+        if ((at == 0 || !inName(text[at - 1])) && (end == text.size() || !inName(text[end])))
+            return true;
+    }
+    return false;
+}
+
+// The help's words on -n and on the language hold for the program: the
+// locales it names get the language it says, and it tells pwgen's users
+// that -n is the count of lines here.
+TEST(CliHelpTest, HelpStatesTheLanguageRuleAndTheCountAsApplied) {
+    for (const TLanguage language : {TLanguage::English, TLanguage::Japanese}) {
+        TScriptedSource source;
+        const std::string help = RunWith({"--help"}, source, language).Out;
+        for (const auto& [locale, named] : {std::pair{"ja", TLanguage::Japanese},
+                                            {"ja_JP", TLanguage::Japanese},
+                                            {"ja_JP.UTF-8", TLanguage::Japanese},
+                                            {"ja_JP.eucJP", TLanguage::English}}) {
+            EXPECT_TRUE(NamesWhole(help, locale)) << locale;
+            EXPECT_EQ(LanguageOfLocale(nullptr, nullptr, locale, ""), named) << locale;
+        }
+        const std::size_t count = help.find("-n, --count=N");
+        ASSERT_NE(count, std::string::npos);
+        const std::string entry = help.substr(count, help.find("--blank-every", count) - count);
+        EXPECT_NE(entry.find("apg"), std::string::npos) << entry;
+        EXPECT_NE(entry.find("pwgen"), std::string::npos) << entry;
+    }
+    TScriptedSource source;
+    EXPECT_EQ(RunWith({"-n", "12"}, source).Out,
+              WithDefaultLineBreaks("0\n1\n2\n3\n4\n5\n6\n7\n8\n9\n0\n1\n"));
 }
 
 struct TLocaleCase {
