@@ -2,6 +2,7 @@
 
 #include "platform/Interrupts.h"
 #include "platform/posix/Descriptor.h"
+#include "platform/posix/EndingHold.h"
 #include "platform/posix/KeptMetadata.h"
 #include "platform/posix/PosixError.h"
 #include "platform/posix/SaveCalls.h"
@@ -185,6 +186,7 @@ class TFileSave::TState {
         }
         if (const int error = file_.Close())
             throw InOutErrorFor(error, target_.Path);
+        hold_.reset();
     }
 
   private:
@@ -207,6 +209,7 @@ class TFileSave::TState {
         ThrowIfStopped();
         if (options_.Changing)
             options_.Changing->store(true);
+        hold_.emplace();
         changed_ = true;
         if (::ftruncate(file_.Get(), static_cast<off_t>(totalSize_)) != 0)
             throw InOutErrorFor(errno, Path());
@@ -350,6 +353,8 @@ class TFileSave::TState {
     std::uint64_t totalSize_;
     TSaveOptions options_;
     const TSaveCalls& calls_;
+    // From an in-place rewrite's first change until it ends, whole or failed.
+    std::optional<TEndingHold> hold_;
     // An in-place rewrite has begun to change the file.
     bool changed_ = false;
     TDescriptor old_;
