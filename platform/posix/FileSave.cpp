@@ -1,6 +1,7 @@
 #include "platform/FileSave.h"
 
 #include "platform/Interrupts.h"
+#include "platform/MemoryHeadroom.h"
 #include "platform/posix/Descriptor.h"
 #include "platform/posix/EndingHold.h"
 #include "platform/posix/KeptMetadata.h"
@@ -12,11 +13,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <optional>
 #include <random>
 #include <sys/file.h>
 #include <sys/quota.h>
 #include <sys/resource.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -74,6 +77,21 @@ void RequireSpace(int fd, std::uint64_t needed, std::uint64_t reclaimable,
     const std::uint64_t blocks = ::geteuid() == 0 ? system.f_bfree : system.f_bavail;
     if (blocks * system.f_frsize + reclaimable < needed)
         throw InOutErrorFor(ENOSPC, path);
+}
+
+// What the window grows by while it saves and a huge page, the margin Make keeps.
+constexpr std::uint64_t kMemoryMargin = std::uint64_t{18} << 20;
+
+// A file on tmpfs or ramfs lives in memory, charged to the writer's memory
+// cgroup: past its limit the kernel kills the process rather than fail a
+// write. Refused like a Make that does not fit, with std::bad_alloc.
+void RequireMemoryForMemoryFile(int fd, std::uint64_t needed, std::uint64_t reclaimable) {
+    struct statfs system {};
+    if (::fstatfs(fd, &system) != 0 ||
+        (system.f_type != TMPFS_MAGIC && system.f_type != RAMFS_MAGIC))
+        return;
+    const std::uint64_t growth = needed > reclaimable ? needed - reclaimable : 0;
+    RequireMemory(growth + kMemoryMargin);
 }
 
 // Refuses a file larger than the process may write (ulimit -f), which would
@@ -234,6 +252,7 @@ class TFileSave::TState {
         // Every limit before the first byte changes (BeginChange), then the room.
         const auto reclaimable = static_cast<std::uint64_t>(status.st_blocks) * 512;
         RequireSpace(file_.Get(), totalSize, reclaimable, Path());
+        RequireMemoryForMemoryFile(file_.Get(), totalSize, reclaimable);
         RequireWithinFileSizeLimit(totalSize, Path());
         RequireQuota(file_.Get(), status.st_uid, status.st_gid, totalSize, reclaimable, Path());
         Reserve(file_.Get(), totalSize, Path());
@@ -254,6 +273,7 @@ class TFileSave::TState {
             EnsureNobodyWrites(old_.Get(), Path());
         }
         RequireSpace(Folder(), totalSize, 0, Path());
+        RequireMemoryForMemoryFile(Folder(), totalSize, 0);
         RequireWithinFileSizeLimit(totalSize, Path());
         RequireQuota(Folder(), ::geteuid(), ::getegid(), totalSize, 0, Path());
         // A replacement stays private until it has the old file's access; a
