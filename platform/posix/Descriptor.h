@@ -15,6 +15,11 @@ class TDescriptor {
     }
     TDescriptor(const TDescriptor&) = delete;
     TDescriptor& operator=(const TDescriptor&) = delete;
+    TDescriptor(TDescriptor&& other) noexcept : fd_(other.Release()) {}
+    TDescriptor& operator=(TDescriptor&& other) noexcept {
+        Reset(other.Release());
+        return *this;
+    }
 
     int Get() const { return fd_; }
     bool IsOpen() const { return fd_ >= 0; }
@@ -23,6 +28,12 @@ class TDescriptor {
         if (fd_ >= 0)
             ::close(fd_);
         fd_ = fd;
+    }
+
+    int Release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
     }
 
     // Closes now and returns the error number, 0 on success.

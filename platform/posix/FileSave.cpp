@@ -1,9 +1,10 @@
 #include "platform/FileSave.h"
 
 #include "platform/Interrupts.h"
+#include "platform/MemoryHeadroom.h"
 #include "platform/posix/Descriptor.h"
+#include "platform/posix/EndingHold.h"
 #include "platform/posix/KeptMetadata.h"
-#include "platform/posix/PathParts.h"
 #include "platform/posix/PosixError.h"
 #include "platform/posix/SaveCalls.h"
 #include "platform/posix/SaveTarget.h"
@@ -12,11 +13,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <optional>
 #include <random>
 #include <sys/file.h>
 #include <sys/quota.h>
 #include <sys/resource.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -56,11 +59,11 @@ void EnsureNobodyWrites(int fd, const std::string& path) {
 
 // The old file, for its locks and what the new file copies from it. A file
 // the user may write but not read still opens for writing, which changes nothing.
-int OpenOld(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+int OpenOld(const TSaveTarget& target) {
+    const int fd = OpenSaveTarget(target, O_RDONLY | O_NONBLOCK);
     if (fd >= 0 || errno != EACCES)
         return fd;
-    return ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    return OpenSaveTarget(target, O_WRONLY | O_NONBLOCK);
 }
 
 // Refuses a save the file system has no room for before anything is written.
@@ -74,6 +77,21 @@ void RequireSpace(int fd, std::uint64_t needed, std::uint64_t reclaimable,
     const std::uint64_t blocks = ::geteuid() == 0 ? system.f_bfree : system.f_bavail;
     if (blocks * system.f_frsize + reclaimable < needed)
         throw InOutErrorFor(ENOSPC, path);
+}
+
+// What the window grows by while it saves and a huge page, the margin Make keeps.
+constexpr std::uint64_t kMemoryMargin = std::uint64_t{18} << 20;
+
+// A file on tmpfs or ramfs lives in memory, charged to the writer's memory
+// cgroup: past its limit the kernel kills the process rather than fail a
+// write. Refused like a Make that does not fit, with std::bad_alloc.
+void RequireMemoryForMemoryFile(int fd, std::uint64_t needed, std::uint64_t reclaimable) {
+    struct statfs system {};
+    if (::fstatfs(fd, &system) != 0 ||
+        (system.f_type != TMPFS_MAGIC && system.f_type != RAMFS_MAGIC))
+        return;
+    const std::uint64_t growth = needed > reclaimable ? needed - reclaimable : 0;
+    RequireMemory(growth + kMemoryMargin);
 }
 
 // Refuses a file larger than the process may write (ulimit -f), which would
@@ -159,7 +177,7 @@ class TFileSave::TState {
 
     ~TState() {
         if (!tempName_.empty())
-            ::unlinkat(folder_.Get(), tempName_.c_str(), 0);
+            ::unlinkat(Folder(), tempName_.c_str(), 0);
     }
 
     TSaveMethod Method() const { return target_.Method; }
@@ -186,10 +204,12 @@ class TFileSave::TState {
         }
         if (const int error = file_.Close())
             throw InOutErrorFor(error, target_.Path);
+        hold_.reset();
     }
 
   private:
     const std::string& Path() const { return target_.Path; }
+    int Folder() const { return target_.Folder.Get(); }
 
     // Once an in-place rewrite has changed the file, stops are held: the
     // file gets the whole table rather than a piece of one.
@@ -207,6 +227,7 @@ class TFileSave::TState {
         ThrowIfStopped();
         if (options_.Changing)
             options_.Changing->store(true);
+        hold_.emplace();
         changed_ = true;
         if (::ftruncate(file_.Get(), static_cast<off_t>(totalSize_)) != 0)
             throw InOutErrorFor(errno, Path());
@@ -215,13 +236,13 @@ class TFileSave::TState {
     void OpenStream() {
         // Without O_NONBLOCK a named pipe nobody reads would hang the window at
         // open; it stays on, so a reader that stops cannot hang it either.
-        file_.Reset(::open(Path().c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+        file_.Reset(OpenSaveTarget(target_, O_WRONLY | O_NONBLOCK));
         if (!file_.IsOpen())
             throw InOutErrorFor(errno, Path());
     }
 
     void OpenInPlace(std::uint64_t totalSize) {
-        file_.Reset(::open(Path().c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+        file_.Reset(OpenSaveTarget(target_, O_WRONLY | O_NONBLOCK));
         if (!file_.IsOpen())
             throw InOutErrorFor(errno, Path());
         EnsureNobodyWrites(file_.Get(), Path());
@@ -231,6 +252,7 @@ class TFileSave::TState {
         // Every limit before the first byte changes (BeginChange), then the room.
         const auto reclaimable = static_cast<std::uint64_t>(status.st_blocks) * 512;
         RequireSpace(file_.Get(), totalSize, reclaimable, Path());
+        RequireMemoryForMemoryFile(file_.Get(), totalSize, reclaimable);
         RequireWithinFileSizeLimit(totalSize, Path());
         RequireQuota(file_.Get(), status.st_uid, status.st_gid, totalSize, reclaimable, Path());
         Reserve(file_.Get(), totalSize, Path());
@@ -240,28 +262,26 @@ class TFileSave::TState {
     }
 
     void OpenTemporary(std::uint64_t totalSize) {
-        name_ = NameOf(Path());
-        if (name_.empty())
+        if (target_.FolderMissing)
+            throw InOutErrorFor(ENOENT, Path());
+        if (target_.Name.empty())
             throw InOutErrorOf(EINVAL);
-        // O_PATH: a folder the user may write but not read (a drop box) still takes the file.
-        folder_.Reset(::open(FolderOf(Path()).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-        if (!folder_.IsOpen())
-            throw InOutErrorFor(errno, Path());
         if (target_.Exists) {
-            old_.Reset(OpenOld(Path()));
+            old_.Reset(OpenOld(target_));
             if (!old_.IsOpen())
                 throw InOutErrorFor(errno, Path());
             EnsureNobodyWrites(old_.Get(), Path());
         }
-        RequireSpace(folder_.Get(), totalSize, 0, Path());
+        RequireSpace(Folder(), totalSize, 0, Path());
+        RequireMemoryForMemoryFile(Folder(), totalSize, 0);
         RequireWithinFileSizeLimit(totalSize, Path());
-        RequireQuota(folder_.Get(), ::geteuid(), ::getegid(), totalSize, 0, Path());
+        RequireQuota(Folder(), ::geteuid(), ::getegid(), totalSize, 0, Path());
         // A replacement stays private until it has the old file's access; a
         // new file is shaped by the umask and the folder's default ACL at once.
         const mode_t mode =
             target_.Exists ? 0600 : static_cast<mode_t>(options_.NewFileMode & 0777);
         if (options_.UnnamedTemporary && CanLinkUnnamed()) {
-            file_.Reset(::openat(folder_.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+            file_.Reset(::openat(Folder(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
             if (file_.IsOpen()) {
                 Reserve(file_.Get(), totalSize, Path());
                 return;
@@ -287,7 +307,7 @@ class TFileSave::TState {
     std::string CreateNamed(mode_t mode) {
         for (int attempt = 1;; ++attempt) {
             std::string name = TempName();
-            file_.Reset(::openat(folder_.Get(), name.c_str(),
+            file_.Reset(::openat(Folder(), name.c_str(),
                                  O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode));
             if (file_.IsOpen())
                 return name;
@@ -299,10 +319,10 @@ class TFileSave::TState {
     // Gives the unnamed file a name in the folder; false when it is taken.
     bool LinkUnnamed(const std::string& name) {
         const std::string self = "/proc/self/fd/" + std::to_string(file_.Get());
-        if (::linkat(AT_FDCWD, self.c_str(), folder_.Get(), name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        if (::linkat(AT_FDCWD, self.c_str(), Folder(), name.c_str(), AT_SYMLINK_FOLLOW) == 0)
             return true;
         if (errno == ENOENT &&
-            ::linkat(file_.Get(), "", folder_.Get(), name.c_str(), AT_EMPTY_PATH) == 0)
+            ::linkat(file_.Get(), "", Folder(), name.c_str(), AT_EMPTY_PATH) == 0)
             return true;
         if (errno == EEXIST)
             return false;
@@ -317,7 +337,7 @@ class TFileSave::TState {
         if (tempName_.empty()) {
             if (!target_.Exists) {
                 // Nothing to replace: the file appears whole under its name.
-                if (!LinkUnnamed(name_))
+                if (!LinkUnnamed(target_.Name))
                     throw InOutErrorFor(EEXIST, Path());
                 Finish();
                 return;
@@ -334,7 +354,7 @@ class TFileSave::TState {
         }
         if (const int error = file_.Close())
             throw InOutErrorFor(error, Path());
-        if (::renameat(folder_.Get(), tempName_.c_str(), folder_.Get(), name_.c_str()) != 0)
+        if (::renameat(Folder(), tempName_.c_str(), Folder(), target_.Name.c_str()) != 0)
             throw InOutErrorFor(errno, Path());
         tempName_.clear();
         Finish();
@@ -344,7 +364,7 @@ class TFileSave::TState {
     // and a folder that cannot be read or synced does not undo the save.
     void Finish() {
         file_.Reset(-1);
-        TDescriptor folder(::open(FolderOf(Path()).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        TDescriptor folder(::openat(Folder(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (folder.IsOpen())
             calls_.Sync(folder.Get());
     }
@@ -353,10 +373,10 @@ class TFileSave::TState {
     std::uint64_t totalSize_;
     TSaveOptions options_;
     const TSaveCalls& calls_;
+    // From an in-place rewrite's first change until it ends, whole or failed.
+    std::optional<TEndingHold> hold_;
     // An in-place rewrite has begun to change the file.
     bool changed_ = false;
-    std::string name_;
-    TDescriptor folder_;
     TDescriptor old_;
     TDescriptor file_;
     // The named temporary file while it exists.
