@@ -13,6 +13,7 @@
 #   arm64  the cross compiler, arm64 libraries and qemu for check-arm64.sh
 #   package  the tools that build and check the Debian package
 #   chroot   debootstrap, for scripts/test-package.sh
+#   reproducible  git and diffoscope, for scripts/check-reproducible.sh
 # A package named NAME:ARCH also adds ARCH as a dpkg architecture.
 #   windows  mingw-w64, wine and the tools to build a static libcrypto, and the
 #            display zelbo-cli's console tests draw wine's console on (check-windows.sh)
@@ -48,13 +49,14 @@ packages_of() {
                     libacl1-dev:arm64 libattr1-dev:arm64 libgtest-dev:arm64 qemu-user ;;
         package) echo dpkg-dev debhelper lintian ;;
         chroot) echo debootstrap ;;
+        reproducible) echo git diffoscope-minimal ;;
         windows) echo cmake ninja-build make perl g++-mingw-w64-x86-64-posix \
                       gcc-mingw-w64-x86-64-posix wine wine64 dpkg-dev googletest fonts-ipafont-gothic \
                       xvfb xauth ;;
         windows-bench) echo libbenchmark-dev ;;
         windows-gui) echo qt6-base-dev qt6-base-dev-tools libgl-dev nsis zip xvfb xauth \
                           xclip xdotool x11-utils imagemagick ;;
-        *) echo "deps.sh: unknown need '$1' (build, run, test, bench, arm64, package, chroot, windows, windows-bench or windows-gui)" >&2
+        *) echo "deps.sh: unknown need '$1' (build, run, test, bench, arm64, package, chroot, reproducible, windows, windows-bench or windows-gui)" >&2
            return 2 ;;
     esac
 }
@@ -68,6 +70,7 @@ declare -A purpose=(
     [arm64]="for the 64-bit Arm check (ZELBO_SKIP_ARM64=1 leaves it out)"
     [package]="to build the Debian package"
     [chroot]="to make a Debian chroot"
+    [reproducible]="to check that a release builds the same twice"
     [windows]="for the Windows check under wine (ZELBO_SKIP_WINDOWS=1 leaves it out)"
     [windows-bench]="for the Windows engine benchmark"
     [windows-gui]="to build and check the Windows program and its installer"

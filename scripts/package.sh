@@ -44,6 +44,10 @@ if ! dpkg-checkbuilddeps >/dev/null 2>&1; then
         -y -qq --no-install-recommends "${apt_profiles[@]}" ./
 fi
 
+# Every stamp in the package (file times, dpkg-deb's) from the commit, so
+# the same commit gives the same bytes (scripts/check-reproducible.sh).
+SOURCE_DATE_EPOCH="$(bash scripts/source-date.sh)"
+export SOURCE_DATE_EPOCH
 version=$(dpkg-parsechangelog -S Version)
 source="$out/zelbo-${version%-*}"
 rm -rf "$out"

@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# Builds the release files of one commit twice and checks that they come out
+# byte for byte the same: the .deb (scripts/package.sh, without the tests)
+# and the Windows zip and installer (scripts/build-windows.sh --no-tests).
+# The two builds differ in everything a build must not depend on: the
+# folder (a longer path for the second), the umask (022, then 077), the
+# time zone and the language, the time of day and, for the .deb when run as
+# root, the user (the second builds as user 65534). On a difference it
+# prints the first lines of diffoscope's report, keeps the whole report
+# beside the builds and fails.
+#
+# When they agree, build-reproducible/release/ holds the files of the first
+# build and SHA256SUMS, which names the commit; a published release's
+# SHA256SUMS must list the same sums.
+#
+# The Windows builds share the static Qt and OpenSSL of the cache
+# (scripts/windows-deps.sh, built first if missing).
+# Usage: check-reproducible.sh [--commit REV] [deb] [windows]
+#   REV defaults to HEAD; without deb or windows, both.
+# Parallel jobs: CMAKE_BUILD_PARALLEL_LEVEL, default all cores.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+repo="$(pwd)"
+work="$repo/build-reproducible"
+jobs="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+
+commit=HEAD
+parts=()
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --commit) commit="${2:?check-reproducible.sh: --commit needs a revision}"; shift 2 ;;
+        deb | windows) parts+=("$1"); shift ;;
+        *) echo "check-reproducible.sh: unknown argument '$1' (--commit REV, deb, windows)" >&2
+           exit 2 ;;
+    esac
+done
+[ ${#parts[@]} -gt 0 ] || parts=(deb windows)
+
+needs=(reproducible package)
+[[ " ${parts[*]} " != *" windows "* ]] || needs+=(windows windows-gui)
+bash scripts/deps.sh "${needs[@]}"
+commit="$(git rev-parse --verify "$commit^{commit}")"
+
+rm -rf "$work"
+mkdir -p "$work"
+# Two checkouts of the commit, in folders of different depth and length.
+first="$work/1/zelbo"
+second="$work/second-build-somewhere-else/zelbo"
+for tree in "$first" "$second"; do
+    # Copies, not hard links: the second tree changes owner below.
+    git clone -q --no-hardlinks --no-checkout "$repo" "$tree"
+    git -C "$tree" -c advice.detachedHead=false checkout -q "$commit"
+done
+echo "check-reproducible.sh: building commit $commit twice in $work"
+
+# The second build, as an ordinary user where the build allows it.
+other_user=()
+if [ "$(id -u)" -eq 0 ]; then
+    other_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    mkdir -p "$work/home"
+    chown -R 65534:65534 "$second/.." "$work/home"
+fi
+
+# build TREE PART: one build of PART in TREE; the first in one set of
+# conditions, the second in the other.
+build() {
+    local tree="$1" part="$2" as=() umask=022 tz=UTC lang=C.UTF-8
+    if [ "$tree" = "$second" ]; then
+        umask=077 tz=Asia/Tokyo lang=C
+        locale -a 2>/dev/null | grep -qix 'ja_JP.utf8' && lang=ja_JP.UTF-8
+        # The Windows build reads the cache in the home of the one who runs
+        # this, which another user may not enter.
+        [ "$part" = windows ] || as=("${other_user[@]}")
+    fi
+    local log="$work/$part-$([ "$tree" = "$first" ] && echo 1 || echo 2).log"
+    local command
+    case "$part" in
+        deb) command=(env DEB_BUILD_PROFILES=nocheck "DEB_BUILD_OPTIONS=nocheck parallel=$jobs"
+                      bash scripts/package.sh) ;;
+        windows) command=(bash scripts/build-windows.sh --no-tests) ;;
+    esac
+    echo "check-reproducible.sh: $part in $tree (umask $umask, TZ=$tz, LANG=$lang${as:+, user 65534})"
+    local env=(env "TZ=$tz" "LANG=$lang" "CMAKE_BUILD_PARALLEL_LEVEL=$jobs")
+    [ ${#as[@]} -eq 0 ] || env+=("HOME=$work/home" "TMPDIR=$work/home")
+    if ! (cd "$tree" && umask "$umask" && "${as[@]}" "${env[@]}" "${command[@]}") >"$log" 2>&1; then
+        tail -n 40 "$log" >&2
+        echo "check-reproducible.sh: the $part build in $tree failed (whole log: $log)" >&2
+        exit 1
+    fi
+}
+
+# outputs TREE PART: the release files of PART, one path a line.
+outputs() {
+    case "$2" in
+        deb) ls "$1"/build-deb/*.deb ;;
+        windows) ls "$1"/build-windows/zelbo-*-windows-x64.zip "$1"/build-windows/zelbo-*-windows-x64-setup.exe ;;
+    esac
+}
+
+status=0
+released=()
+for part in "${parts[@]}"; do
+    build "$first" "$part"
+    build "$second" "$part"
+    names_first="$(outputs "$first" "$part" | xargs -n 1 basename)"
+    names_second="$(outputs "$second" "$part" | xargs -n 1 basename)"
+    if [ "$names_first" != "$names_second" ]; then
+        echo "check-reproducible.sh: the two $part builds made different files:" >&2
+        diff <(echo "$names_first") <(echo "$names_second") >&2 || true
+        status=1
+        continue
+    fi
+    for file in $(outputs "$first" "$part"); do
+        name="$(basename "$file")"
+        other="$(dirname "${file/#$first/$second}")/$name"
+        if cmp -s "$file" "$other"; then
+            echo "check-reproducible.sh: same bytes: $name $(sha256sum "$file" | cut -d' ' -f1)"
+            released+=("$file")
+        else
+            report="$work/$name.diffoscope.txt"
+            echo "check-reproducible.sh: DIFFERENT: $name (diffoscope's report: $report)" >&2
+            diffoscope --text "$report" "$file" "$other" >/dev/null 2>&1 || true
+            head -n 60 "$report" >&2
+            status=1
+        fi
+    done
+done
+[ $status -eq 0 ] || exit $status
+
+# The release: the files of the first build and their sums.
+release="$work/release"
+mkdir -p "$release"
+cp "${released[@]}" "$release/"
+(
+    cd "$release"
+    echo "# zelbo $(git -C "$first" describe --always --tags) from commit $commit, built twice alike"
+    echo "# Check: git checkout $commit && bash scripts/check-reproducible.sh, then sha256sum -c this file in build-reproducible/release/"
+    for file in "${released[@]}"; do sha256sum "$(basename "$file")"; done
+) >"$release/SHA256SUMS.tmp"
+mv "$release/SHA256SUMS.tmp" "$release/SHA256SUMS"
+echo "check-reproducible.sh: the release files are in $release:"
+cat "$release/SHA256SUMS"
