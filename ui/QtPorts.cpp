@@ -4,7 +4,6 @@
 #include "ui/TableMimeData.h"
 
 #include <QClipboard>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -235,7 +234,9 @@ std::optional<std::string> TQtSaveDialog::Execute() {
     }
     lastPath_ = dialog_->selectedFiles().constFirst();
     lastFilter_ = dialog_->selectedNameFilter();
-    return QFile::encodeName(lastPath_).toStdString();
+    // UTF-8 on every system: the ANSI code page of a Windows may lack the
+    // name's characters, and the save reads the path as UTF-8.
+    return lastPath_.toStdString();
 }
 
 bool TQtClipboard::SetText(const TTableText& text) {

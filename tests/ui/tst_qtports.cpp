@@ -1,11 +1,14 @@
+#include "tests/support/PortFakes.h"
 #include "tests/ui/ModalHelper.h"
 
+#include "delivery/Delivery.h"
 #include "ui/ErrorBox.h"
 #include "ui/QtPorts.h"
 #include "ui/TableMimeData.h"
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -274,6 +277,35 @@ class TestQtPorts : public QObject {
         QCOMPARE(shown, saved);
         QVERIFY(chosen);
         QCOMPARE(QString::fromStdString(*chosen), folder.filePath(saved));
+    }
+
+    // The path leaves the dialog as UTF-8 whatever the system's code page,
+    // so the save behind it makes exactly the name typed, in a folder whose
+    // name that code page may lack too.
+    void saveDialogGivesJapaneseNamesToTheSaveWhole() {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        QVERIFY(QDir(root.path()).mkdir(QStringLiteral("表")));
+        const QString folder = root.filePath(QStringLiteral("表"));
+        TQtSaveDialog adapter;
+        OnNextModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog);
+            dialog->setDirectory(folder);
+            NameEdit(dialog)->setText(QStringLiteral("乱数表"));
+            QTest::keyClick(NameEdit(dialog), Qt::Key_Return);
+        });
+        TScriptedMessageBox messages;
+        TFakeClipboard clipboard;
+        TDeliveryPorts ports{messages, adapter, clipboard};
+
+        SaveTableToFile("ab1\r\ncd2", ports);
+
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("乱数表.txt")});
+        QFile file(QDir(folder).filePath(QStringLiteral("乱数表.txt")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("ab1\r\ncd2"));
+        QCOMPARE(messages.Shown.size(), std::size_t{1});
     }
 
     void clipboardTakesThePlainTextUnchanged() {
