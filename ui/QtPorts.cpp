@@ -4,6 +4,8 @@
 #include "ui/TableMimeData.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -11,6 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QStringList>
 
 #include <memory>
@@ -78,6 +81,17 @@ std::unique_ptr<QFileDialog> MakeStatelessDialog(QWidget* parent) {
     for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
         QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
     return std::make_unique<QFileDialog>(parent);
+}
+
+// Started from its Start-menu entry, the program works in its own install
+// folder, where tables would stay behind after an uninstall.
+bool WorksInItsOwnFolder() {
+    return QDir::current() == QDir(QCoreApplication::applicationDirPath());
+}
+
+QString DocumentsFolder() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
 const QString kQtOrganization = QStringLiteral("QtProject");
@@ -228,6 +242,8 @@ std::optional<std::string> TQtSaveDialog::Execute() {
     }
     if (!lastPath_.isEmpty()) {
         dialog_->selectFile(lastPath_);
+    } else if (WorksInItsOwnFolder()) {
+        dialog_->setDirectory(DocumentsFolder());
     }
     if (dialog_->exec() != QDialog::Accepted || dialog_->selectedFiles().isEmpty()) {
         return std::nullopt;

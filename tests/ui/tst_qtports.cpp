@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -306,6 +307,52 @@ class TestQtPorts : public QObject {
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("ab1\r\ncd2"));
         QCOMPARE(messages.Shown.size(), std::size_t{1});
+    }
+
+    // Where the program works in its own folder (its Start-menu entry starts
+    // it so) a table saved there would outlive an uninstall: the first
+    // dialog opens in Documents instead; anywhere else, where it works.
+    void saveDialogStartsInDocumentsOnlyFromTheProgramsFolder_data() {
+        QTest::addColumn<bool>("inProgramFolder");
+        QTest::newRow("program's folder") << true;
+        QTest::newRow("another folder") << false;
+    }
+    void saveDialogStartsInDocumentsOnlyFromTheProgramsFolder() {
+        QFETCH(bool, inProgramFolder);
+        QTemporaryDir elsewhere;
+        QVERIFY(elsewhere.isValid());
+#ifndef Q_OS_WIN
+        // A home of the test's own with a Documents folder, which Windows
+        // has in every profile.
+        const QByteArray home = qgetenv("HOME");
+        const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", QFile::encodeName(elsewhere.path()));
+        qunsetenv("XDG_CONFIG_HOME");
+        QVERIFY(QDir(elsewhere.path()).mkdir(QStringLiteral("Documents")));
+#endif
+        const QString working = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(inProgramFolder ? QCoreApplication::applicationDirPath()
+                                                 : elsewhere.path()));
+        const QString documents =
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QString opened;
+        {
+            TQtSaveDialog adapter;
+            OnNextModal([&](QWidget* modal) {
+                opened = qobject_cast<QFileDialog*>(modal)->directory().absolutePath();
+                modal->close();
+            });
+            adapter.Execute();
+        }
+        QDir::setCurrent(working);
+#ifndef Q_OS_WIN
+        qputenv("HOME", home);
+        if (!configHome.isNull())
+            qputenv("XDG_CONFIG_HOME", configHome);
+#endif
+        QVERIFY(QFileInfo(documents).isDir());
+        const QString expected = inProgramFolder ? documents : elsewhere.path();
+        QCOMPARE(QFileInfo(opened).canonicalFilePath(), QFileInfo(expected).canonicalFilePath());
     }
 
     void clipboardTakesThePlainTextUnchanged() {
