@@ -83,6 +83,16 @@ std::unique_ptr<QFileDialog> MakeStatelessDialog(QWidget* parent) {
     return std::make_unique<QFileDialog>(parent);
 }
 
+#ifdef Q_OS_WIN
+// The system's common dialog: a Japanese Windows shows it in Japanese, with
+// the user's places.
+constexpr QFileDialog::Options kDialogLook = {};
+#else
+// Qt's own dialog, so that the default suffix and the missing overwrite
+// prompt behave the same on every desktop.
+constexpr QFileDialog::Options kDialogLook = QFileDialog::DontUseNativeDialog;
+#endif
+
 // Started from its Start-menu entry, the program works in its own install
 // folder, where tables would stay behind after an uninstall.
 bool WorksInItsOwnFolder() {
@@ -220,9 +230,8 @@ TQtSaveDialog::TQtSaveDialog(QWidget* parent)
     }
     dialog_->setNameFilters(filters);
     dialog_->selectNameFilter(filters.at(settings.InitialFilter));
-    // Qt's own dialog, so that the default suffix and the missing overwrite
-    // prompt behave the same on every desktop.
-    QFileDialog::Options options = QFileDialog::DontUseNativeDialog;
+    // The overwrite question is the program's own, never the dialog's.
+    QFileDialog::Options options = kDialogLook;
     if (!settings.AskBeforeOverwrite) {
         options |= QFileDialog::DontConfirmOverwrite;
     }
