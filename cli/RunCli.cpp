@@ -14,7 +14,7 @@
 #include "platform/InOutError.h"
 #include "platform/Interrupts.h"
 #include "platform/ProcessPrivacy.h"
-#include "platform/Utf8Path.h"
+#include "platform/SavePath.h"
 
 #include <cstdlib>
 #include <new>
@@ -81,7 +81,7 @@ int Run(const std::vector<std::string>& args, IIndexSource& random, const TCliSt
         target = *options.OutputPath;
         TSaveOptions save = streams.FileSave;
         save.NewFileMode = options.NewFileMode;
-        StreamTableToFile(job, PathFromUtf8(target), options.Force, save);
+        StreamTableToFile(job, SavePathFromUtf8(target), options.Force, save);
     }
     return kExitDone;
 }

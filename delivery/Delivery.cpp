@@ -2,7 +2,7 @@
 
 #include "delivery/ClipboardError.h"
 #include "platform/FileSave.h"
-#include "platform/Utf8Path.h"
+#include "platform/SavePath.h"
 
 #include <filesystem>
 
@@ -65,7 +65,7 @@ void SaveTableToFile(std::string_view tableText, TDeliveryPorts& ports) {
     const std::optional<std::string> chosen = ports.SaveDialog.Execute();
     if (!chosen)
         return;
-    const std::filesystem::path path = PathFromUtf8(*chosen);
+    const std::filesystem::path path = SavePathFromUtf8(*chosen);
     // Closing the question without an answer counts as No.
     if (FileExists(path) && ports.Messages.Show(TMessageKind::Confirmation, kOverwriteQuestion,
                                                 TMessageButtons::YesNo) != TMessageResult::Yes)

@@ -50,9 +50,10 @@ packages_of() {
         package) echo dpkg-dev debhelper lintian ;;
         chroot) echo debootstrap ;;
         reproducible) echo git diffoscope-minimal ;;
+        # locales: the sources of the locales the code-page runs start wine in.
         windows) echo cmake ninja-build make perl g++-mingw-w64-x86-64-posix \
                       gcc-mingw-w64-x86-64-posix wine wine64 dpkg-dev googletest fonts-ipafont-gothic \
-                      xvfb xauth ;;
+                      xvfb xauth locales ;;
         windows-bench) echo libbenchmark-dev ;;
         windows-gui) echo qt6-base-dev qt6-base-dev-tools libgl-dev nsis zip xvfb xauth \
                           xclip xdotool x11-utils imagemagick ;;

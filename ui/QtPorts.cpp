@@ -4,7 +4,8 @@
 #include "ui/TableMimeData.h"
 
 #include <QClipboard>
-#include <QFile>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -12,6 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QStringList>
 
 #include <memory>
@@ -79,6 +81,27 @@ std::unique_ptr<QFileDialog> MakeStatelessDialog(QWidget* parent) {
     for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
         QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
     return std::make_unique<QFileDialog>(parent);
+}
+
+#ifdef Q_OS_WIN
+// The system's common dialog: a Japanese Windows shows it in Japanese, with
+// the user's places.
+constexpr QFileDialog::Options kDialogLook = {};
+#else
+// Qt's own dialog, so that the default suffix and the missing overwrite
+// prompt behave the same on every desktop.
+constexpr QFileDialog::Options kDialogLook = QFileDialog::DontUseNativeDialog;
+#endif
+
+// Started from its Start-menu entry, the program works in its own install
+// folder, where tables would stay behind after an uninstall.
+bool WorksInItsOwnFolder() {
+    return QDir::current() == QDir(QCoreApplication::applicationDirPath());
+}
+
+QString DocumentsFolder() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
 const QString kQtOrganization = QStringLiteral("QtProject");
@@ -207,9 +230,8 @@ TQtSaveDialog::TQtSaveDialog(QWidget* parent)
     }
     dialog_->setNameFilters(filters);
     dialog_->selectNameFilter(filters.at(settings.InitialFilter));
-    // Qt's own dialog, so that the default suffix and the missing overwrite
-    // prompt behave the same on every desktop.
-    QFileDialog::Options options = QFileDialog::DontUseNativeDialog;
+    // The overwrite question is the program's own, never the dialog's.
+    QFileDialog::Options options = kDialogLook;
     if (!settings.AskBeforeOverwrite) {
         options |= QFileDialog::DontConfirmOverwrite;
     }
@@ -229,13 +251,17 @@ std::optional<std::string> TQtSaveDialog::Execute() {
     }
     if (!lastPath_.isEmpty()) {
         dialog_->selectFile(lastPath_);
+    } else if (WorksInItsOwnFolder()) {
+        dialog_->setDirectory(DocumentsFolder());
     }
     if (dialog_->exec() != QDialog::Accepted || dialog_->selectedFiles().isEmpty()) {
         return std::nullopt;
     }
     lastPath_ = dialog_->selectedFiles().constFirst();
     lastFilter_ = dialog_->selectedNameFilter();
-    return QFile::encodeName(lastPath_).toStdString();
+    // UTF-8 on every system: the ANSI code page of a Windows may lack the
+    // name's characters, and the save reads the path as UTF-8.
+    return lastPath_.toStdString();
 }
 
 bool TQtClipboard::SetText(const TTableText& text) {

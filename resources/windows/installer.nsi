@@ -31,13 +31,24 @@ VIAddVersionKey /LANG=1041 "LegalCopyright" "Copyright (c) 2026 the zelbo develo
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
 !define MUI_FINISHPAGE_RUN "$INSTDIR\zelbo.exe"
-!define MUI_FINISHPAGE_SHOWREADME "$INSTDIR\ReadMe.txt"
+; The function opens it, not the page: where .txt has no program (a fresh
+; wine prefix has none) the shell cannot open it, so Notepad, which
+; every Windows has, takes it then.
+!define MUI_FINISHPAGE_SHOWREADME ""
+!define MUI_FINISHPAGE_SHOWREADME_FUNCTION ShowReadMe
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "Japanese"
+
+Function ShowReadMe
+  ClearErrors
+  ExecShell "open" "$INSTDIR\ReadMe.txt"
+  IfErrors 0 +2
+    Exec '"$WINDIR\notepad.exe" "$INSTDIR\ReadMe.txt"'
+FunctionEnd
 
 Section
   SetShellVarContext current

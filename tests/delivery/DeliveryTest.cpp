@@ -1,5 +1,6 @@
 #include "tests/delivery/TestFolder.h"
 #include "tests/support/PortFakes.h"
+#include "tests/support/ReservedNames.h"
 
 #include "delivery/ClipboardError.h"
 #include "delivery/Delivery.h"
@@ -152,6 +153,48 @@ TEST_F(DeliveryTest, CancelledSaveKeepsTheOldFileAndShowsNothingMore) {
     EXPECT_EQ(ReadBytes(Folder / "table.txt"), kOld);
     EXPECT_EQ(Folder.Names(), std::vector<std::string>{"table.txt"});
 }
+
+// The names in folder as UTF-8, read through the system's wide or byte names.
+std::vector<std::string> Utf8Names(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::u8string name = entry.path().filename().u8string();
+        names.emplace_back(name.begin(), name.end());
+    }
+    return names;
+}
+
+// The dialog gives UTF-8 on every system: the file gets exactly the name it
+// showed, in a folder named in characters the ANSI code page may lack.
+TEST_F(DeliveryTest, JapaneseFolderAndNameHoldExactlyTheTable) {
+    const std::filesystem::path folder = Folder.Path() / std::u8string(u8"表");
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    Dialog.Path = Folder.Utf8("表/乱数表.txt");
+
+    SaveTableToFile(kTable, Ports);
+
+    EXPECT_EQ(Utf8Names(folder), std::vector<std::string>{"乱数表.txt"});
+    std::ifstream file(folder / std::u8string(u8"乱数表.txt"), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), kTable);
+    EXPECT_EQ(Messages.Shown, std::vector<TShownMessage>{kSaved});
+}
+
+#ifdef _WIN32
+// A device name takes the table and leaves no file, and bytes of the ANSI code
+// page name nothing: both are refused before the overwrite question.
+TEST_F(DeliveryTest, NamesWindowsCannotTakeAreABadNameBeforeAnythingIsAsked) {
+    std::vector<std::string> names = ReservedNameForms();
+    names.push_back("\x95\x5c.txt");
+    names.push_back("nul/table.txt");
+    for (const std::string& name : names) {
+        Dialog.Path = Folder.Utf8(name);
+        const EInOutError error = CaughtInOutError([&] { SaveTableToFile(kTable, Ports); });
+        EXPECT_STREQ(error.what(), "不正なﾌｧｲﾙ名です") << name;
+    }
+    EXPECT_TRUE(Messages.Shown.empty());
+    EXPECT_TRUE(Folder.Names().empty());
+}
+#endif
 
 #ifndef _WIN32
 // Symbolic links and device nodes of POSIX; the Windows backend's own tests

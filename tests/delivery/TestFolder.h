@@ -38,6 +38,14 @@ class TTestFolder {
 
     std::string operator/(const std::string& name) const { return (path_ / name).string(); }
 
+    // The path of name (UTF-8) in the folder, in UTF-8, as the dialog gives it.
+    std::string Utf8(const std::string& name) const {
+        const std::u8string folder = path_.u8string();
+        return std::string(folder.begin(), folder.end()) + "/" + name;
+    }
+
+    const std::filesystem::path& Path() const { return path_; }
+
     // The names in the folder, sorted; a leftover temporary file shows here.
     std::vector<std::string> Names(const std::string& sub = "") const {
         std::vector<std::string> names;

@@ -1,17 +1,21 @@
+#include "tests/support/PortFakes.h"
 #include "tests/ui/ModalHelper.h"
 
+#include "delivery/Delivery.h"
 #include "ui/ErrorBox.h"
 #include "ui/QtPorts.h"
 #include "ui/TableMimeData.h"
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -274,6 +278,81 @@ class TestQtPorts : public QObject {
         QCOMPARE(shown, saved);
         QVERIFY(chosen);
         QCOMPARE(QString::fromStdString(*chosen), folder.filePath(saved));
+    }
+
+    // The path leaves the dialog as UTF-8 whatever the system's code page,
+    // so the save behind it makes exactly the name typed, in a folder whose
+    // name that code page may lack too.
+    void saveDialogGivesJapaneseNamesToTheSaveWhole() {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        QVERIFY(QDir(root.path()).mkdir(QStringLiteral("表")));
+        const QString folder = root.filePath(QStringLiteral("表"));
+        TQtSaveDialog adapter;
+        OnNextModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog);
+            dialog->setDirectory(folder);
+            NameEdit(dialog)->setText(QStringLiteral("乱数表"));
+            QTest::keyClick(NameEdit(dialog), Qt::Key_Return);
+        });
+        TScriptedMessageBox messages;
+        TFakeClipboard clipboard;
+        TDeliveryPorts ports{messages, adapter, clipboard};
+
+        SaveTableToFile("ab1\r\ncd2", ports);
+
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("乱数表.txt")});
+        QFile file(QDir(folder).filePath(QStringLiteral("乱数表.txt")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("ab1\r\ncd2"));
+        QCOMPARE(messages.Shown.size(), std::size_t{1});
+    }
+
+    // Where the program works in its own folder (its Start-menu entry starts
+    // it so) a table saved there would outlive an uninstall: the first
+    // dialog opens in Documents instead; anywhere else, where it works.
+    void saveDialogStartsInDocumentsOnlyFromTheProgramsFolder_data() {
+        QTest::addColumn<bool>("inProgramFolder");
+        QTest::newRow("program's folder") << true;
+        QTest::newRow("another folder") << false;
+    }
+    void saveDialogStartsInDocumentsOnlyFromTheProgramsFolder() {
+        QFETCH(bool, inProgramFolder);
+        QTemporaryDir elsewhere;
+        QVERIFY(elsewhere.isValid());
+#ifndef Q_OS_WIN
+        // A home of the test's own with a Documents folder, which Windows
+        // has in every profile.
+        const QByteArray home = qgetenv("HOME");
+        const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", QFile::encodeName(elsewhere.path()));
+        qunsetenv("XDG_CONFIG_HOME");
+        QVERIFY(QDir(elsewhere.path()).mkdir(QStringLiteral("Documents")));
+#endif
+        const QString working = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(inProgramFolder ? QCoreApplication::applicationDirPath()
+                                                 : elsewhere.path()));
+        const QString documents =
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QString opened;
+        {
+            TQtSaveDialog adapter;
+            OnNextModal([&](QWidget* modal) {
+                opened = qobject_cast<QFileDialog*>(modal)->directory().absolutePath();
+                modal->close();
+            });
+            adapter.Execute();
+        }
+        QDir::setCurrent(working);
+#ifndef Q_OS_WIN
+        qputenv("HOME", home);
+        if (!configHome.isNull())
+            qputenv("XDG_CONFIG_HOME", configHome);
+#endif
+        QVERIFY(QFileInfo(documents).isDir());
+        const QString expected = inProgramFolder ? documents : elsewhere.path();
+        QCOMPARE(QFileInfo(opened).canonicalFilePath(), QFileInfo(expected).canonicalFilePath());
     }
 
     void clipboardTakesThePlainTextUnchanged() {

@@ -1,7 +1,9 @@
 // zelbo-cli's output where only Windows has it: an anonymous pipe whose
-// reader goes away.
+// reader goes away, and the names Windows keeps for its devices.
+#include "tests/cli/CliFileTest.h"
 #include "tests/cli/win32/WinCliHarness.h"
 #include "tests/engine/ScriptedSource.h"
+#include "tests/support/ReservedNames.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +50,25 @@ TEST(CliStandardOutputTest, ReaderThatClosesEarlyEndsQuietlyOnAWindowsPipe) {
         EXPECT_EQ(errors.str(), "") << readFirst;
         EXPECT_LT(source.Draws, 10'000'000u) << "stopped drawing once the reader went";
     }
+}
+
+// -o with a device's name would write the table to the device and leave no
+// file: it is a bad name, refused before the table is made, -f or not.
+TEST_F(CliFileTest, DeviceNamesAreRefusedAsBadNamesBeforeAnythingIsWritten) {
+    for (const std::string& name : zelbo::test::ReservedNameForms()) {
+        const std::string path = Folder.Utf8(name);
+        for (const TLanguage language : {TLanguage::English, TLanguage::Japanese}) {
+            const TCliRun run = RunWith({"-c", "3", "-f", "-o", path}, Source, language);
+            EXPECT_EQ(run.Status, kExitOutputFailed) << name;
+            EXPECT_EQ(run.Err, std::string("zelbo-cli: ") +
+                                   (language == TLanguage::Japanese ? "不正なﾌｧｲﾙ名です"
+                                                                    : "invalid file name") +
+                                   ": " + path + "\n")
+                << name;
+        }
+    }
+    EXPECT_EQ(Source.Draws, 0u);
+    EXPECT_EQ(Folder.Names(), std::vector<std::string>{});
 }
 
 } // namespace

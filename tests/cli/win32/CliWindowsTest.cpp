@@ -126,4 +126,30 @@ TEST(CliWindowsTest, JapaneseOutputNameFromTheWideCommandLine) {
     std::filesystem::remove_all(folder, error);
 }
 
+// The names a user types most, as Windows' own programs take them: relative,
+// in the working folder, which must stay empty.
+TEST(CliWindowsTest, DeviceNamesGiveTheBadNameTextAndNoSuccess) {
+    std::random_device device;
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / (L"zelbo-devices-" + std::to_wstring(device()));
+    std::filesystem::create_directory(folder);
+    const std::filesystem::path home = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    for (const std::wstring name : {L"CON", L"NUL.txt", L"aux.txt", L"com1 .log", L"LPT9."}) {
+        TRun run;
+        {
+            const zelbo::cli::test::TJapaneseLocale japanese;
+            run = RunProgram(L"-c 4 -o \"" + name + L"\"");
+        }
+        const std::string utf8(name.begin(), name.end());
+        EXPECT_EQ(run.Status, 1u) << utf8;
+        EXPECT_EQ(run.Errors, "zelbo-cli: 不正なﾌｧｲﾙ名です: " + utf8 + "\r\n");
+        EXPECT_EQ(run.Out, "") << utf8;
+    }
+    std::filesystem::current_path(home);
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+}
+
 } // namespace
