@@ -101,7 +101,7 @@ TEditEx* MakeNumberField(QWidget* parent, const char* name, const QString& text,
     field->SetAlignment(TAlignment::taRightJustify);
     field->SetThousands(false);
     field->SetText(text);
-    field->setAttribute(Qt::WA_InputMethodEnabled, inputMethod);
+    field->SetInputMethodOff(!inputMethod);
     field->Loaded();
     return field;
 }

@@ -284,10 +284,27 @@ class TestMainForm : public QObject {
     }
 
     void inputMethodOffWhereTheFieldSaysSo() {
-        for (const char* name : {"EditCol", "EditRow", "EditColSpc", "EditRowSpc"}) {
-            QVERIFY2(!Field(name)->testAttribute(Qt::WA_InputMethodEnabled), name);
+        // The fields, enabled by their switches, as input method frontends
+        // ask them; a disabled field would refuse for that alone.
+        const struct {
+            const char* Field;
+            const char* Switch;
+            bool Accepts;
+        } fields[] = {{"EditCol", nullptr, false},
+                      {"EditRow", nullptr, false},
+                      {"EditColSpc", "ColSpChk", false},
+                      {"EditRowSpc", "RowSpChk", false},
+                      {"EditColTab", "ColTbChk", true}};
+        for (const auto& [name, enabler, accepts] : fields) {
+            if (enabler) {
+                Box(enabler)->setChecked(true);
+            }
+            QVERIFY2(Field(name)->isEnabled(), name);
+            QCOMPARE(Field(name)->testAttribute(Qt::WA_InputMethodEnabled), accepts);
+            QInputMethodQueryEvent query(Qt::ImEnabled);
+            QApplication::sendEvent(Field(name), &query);
+            QCOMPARE(query.value(Qt::ImEnabled).toBool(), accepts);
         }
-        QVERIFY(Field("EditColTab")->testAttribute(Qt::WA_InputMethodEnabled));
     }
 
     void designPlaces_data() {
