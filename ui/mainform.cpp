@@ -13,6 +13,7 @@
 #include "ui/CtrlsEx.h"
 #include "ui/Fonts.h"
 #include "ui/FormFrame.h"
+#include "ui/KeyboardPath.h"
 #include "ui/MakeFootprint.h"
 #include "ui/TableView.h"
 #include "ui/readme.h"
@@ -133,6 +134,8 @@ TForm1::TForm1(IIndexSource& random, TDeliveryPorts& ports, IErrorBox& errorBox,
     CreateClientControls(client);
     FitCaptions(client);
     SetTabOrder();
+    KeepSelectedButtonTheTabStop(*OutputItems);
+    KeepArrowKeysInRadioGroups(*client);
 
     // The window's layout gives the menu bar its height for the width, which
     // counts the room a style (Windows') leaves below it and the plain size
