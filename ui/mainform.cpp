@@ -142,7 +142,7 @@ TForm1::TForm1(IIndexSource& random, TDeliveryPorts& ports, IErrorBox& errorBox,
     // hint does not; a pixel short and the client area scrolls.
     resize(controlsArea + QSize(0, std::max(menuBar()->sizeHint().height(),
                                             menuBar()->heightForWidth(controlsArea.width()))));
-    CentreOnScreen(this, kOuterWidth, kOuterHeight);
+    FitOnScreen(this, kOuterWidth, kOuterHeight);
 }
 
 TForm1::~TForm1() = default;

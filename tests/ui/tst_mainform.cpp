@@ -311,6 +311,46 @@ class TestMainForm : public QObject {
                  qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
     }
 
+    // On whatever screen it starts (ctest runs this on small and scaled
+    // ones too): within the available area, title bar included; centred
+    // there; scrolling to every control where they do not fit.
+    void firstShowFitsTheScreen() {
+        ShowForm();
+        const QRect area = form_->screen()->availableGeometry();
+        const QRect frame = form_->frameGeometry();
+        const auto text = [](const QRect& r) {
+            return QStringLiteral("%1,%2 %3x%4")
+                .arg(r.x())
+                .arg(r.y())
+                .arg(r.width())
+                .arg(r.height());
+        };
+        QVERIFY2(area.contains(frame), qPrintable(text(frame) + " in " + text(area)));
+        const QPoint offset = frame.center() - area.center();
+        QVERIFY2(offset.manhattanLength() <= DesignToScreen(24), qPrintable(text(frame)));
+
+        auto* scroller = Find<QScrollArea>("ClientScroller");
+        QWidget* viewport = scroller->viewport();
+        const bool fits = Find("ClientArea")->minimumSize().width() <= viewport->width() &&
+                          Find("ClientArea")->minimumSize().height() <= viewport->height();
+        QCOMPARE(scroller->horizontalScrollBar()->maximum() > 0 ||
+                     scroller->verticalScrollBar()->maximum() > 0,
+                 !fits);
+        for (const char* name : {"StrN", "Str24", "BtnNoSel", "EditCol", "EditRowSpc",
+                                 "OutputItem1", "BtnMake", "BtnClose", "MemoTable"}) {
+            QWidget* control = Find(name);
+            // Scrolled to as a whole; ensureWidgetVisible would show only a
+            // field's caret.
+            const QRect place(control->mapTo(Find("ClientArea"), QPoint(0, 0)), control->size());
+            scroller->ensureVisible(place.center().x(), place.center().y(), (place.width() + 1) / 2,
+                                    (place.height() + 1) / 2);
+            const QRect shown(control->mapTo(viewport, QPoint(0, 0)), control->size());
+            QVERIFY2(viewport->rect().contains(shown),
+                     qPrintable(QString::fromLatin1(name) + " at " + text(shown) + " in " +
+                                text(viewport->rect())));
+        }
+    }
+
     void inputMethodOffWhereTheFieldSaysSo() {
         // The fields, enabled by their switches, as input method frontends
         // ask them; a disabled field would refuse for that alone.
