@@ -1,6 +1,9 @@
 #include "ui/CtrlsEx.h"
 
 #include <QFocusEvent>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPalette>
 
@@ -108,6 +111,29 @@ void TEditEx::SetSelLength(int length) {
     SetSel(start, start + length);
 }
 
+bool TEditEx::InputMethodOff() const {
+    return inputMethodOff_;
+}
+
+void TEditEx::SetInputMethodOff(bool off) {
+    inputMethodOff_ = off;
+    setAttribute(Qt::WA_InputMethodEnabled, !off);
+    // Hints for the frontends that switch by them (ibus, on-screen keyboards).
+    setInputMethodHints(off ? Qt::ImhDigitsOnly | Qt::ImhLatinOnly | Qt::ImhNoPredictiveText
+                            : Qt::ImhNone);
+    if (hasFocus()) {
+        QGuiApplication::inputMethod()->reset();
+        QGuiApplication::inputMethod()->update(Qt::ImEnabled | Qt::ImHints);
+    }
+}
+
+QVariant TEditEx::inputMethodQuery(Qt::InputMethodQuery query) const {
+    if (inputMethodOff_ && query == Qt::ImEnabled) {
+        return false;
+    }
+    return QLineEdit::inputMethodQuery(query);
+}
+
 void TEditEx::ReformatThousands() {
     const QString raw = GetRawText();
     const int len = static_cast<int>(raw.length());
@@ -172,6 +198,16 @@ void TEditEx::keyPressEvent(QKeyEvent* event) {
     if (thousands_ && character) {
         ReformatThousands();
     }
+}
+
+void TEditEx::inputMethodEvent(QInputMethodEvent* event) {
+    // A frontend that composes all the same gets neither its preedit nor
+    // its text into the field.
+    if (inputMethodOff_) {
+        event->accept();
+        return;
+    }
+    QLineEdit::inputMethodEvent(event);
 }
 
 } // namespace zelbo

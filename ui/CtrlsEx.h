@@ -34,6 +34,14 @@ class TEditEx : public QLineEdit {
     int SelLength() const;
     void SetSelLength(int length);
 
+    // While the field has the focus the input method stays off: no preedit,
+    // no composed text; the keys give their own characters.
+    bool InputMethodOff() const;
+    void SetInputMethodOff(bool off);
+    // Input method frontends ask the field itself whether it takes their
+    // text (fcitx5's does not look at Qt::WA_InputMethodEnabled).
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
     // Regroups the shown text, keeping the caret's distance from the end.
     virtual void ReformatThousands();
 
@@ -52,6 +60,7 @@ class TEditEx : public QLineEdit {
   protected:
     void focusInEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
 
   private:
     // Selects from start to end (the caret ends at end), clamped to the text.
@@ -59,6 +68,7 @@ class TEditEx : public QLineEdit {
 
     TAlignment alignment_ = TAlignment::taLeftJustify;
     bool thousands_ = false;
+    bool inputMethodOff_ = false;
 };
 
 } // namespace zelbo

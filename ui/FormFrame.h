@@ -2,9 +2,12 @@
 
 #include <QGuiApplication>
 #include <QPoint>
+#include <QRect>
 #include <QScreen>
 #include <QSize>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace zelbo {
 
@@ -36,6 +39,25 @@ inline void CentreOnScreen(QWidget* window, int outerWidth, int outerHeight) {
     const QSize outer = OuterSize(outerWidth, outerHeight);
     window->move(screen->availableGeometry().center() -
                  QPoint(outer.width() / 2, outer.height() / 2));
+}
+
+// For a window that may be larger than the screen: at most the screen's
+// available area less the design frame (the window's own scroll bars then
+// reach the rest), centred in that area but with its top-left corner, and so
+// its title bar, never above or left of it.
+inline void FitOnScreen(QWidget* window, int outerWidth, int outerHeight) {
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen) {
+        return;
+    }
+    const QRect area = screen->availableGeometry();
+    const QSize frame =
+        OuterSize(outerWidth, outerHeight) - ClientSizeForOuter(outerWidth, outerHeight);
+    const QSize client = window->size().boundedTo(area.size() - frame);
+    window->resize(client);
+    const QSize outer = client + frame;
+    const QPoint centred = area.center() - QPoint(outer.width() / 2, outer.height() / 2);
+    window->move(std::max(centred.x(), area.left()), std::max(centred.y(), area.top()));
 }
 
 } // namespace zelbo

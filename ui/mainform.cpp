@@ -13,6 +13,7 @@
 #include "ui/CtrlsEx.h"
 #include "ui/Fonts.h"
 #include "ui/FormFrame.h"
+#include "ui/KeyboardPath.h"
 #include "ui/MakeFootprint.h"
 #include "ui/TableView.h"
 #include "ui/readme.h"
@@ -101,7 +102,7 @@ TEditEx* MakeNumberField(QWidget* parent, const char* name, const QString& text,
     field->SetAlignment(TAlignment::taRightJustify);
     field->SetThousands(false);
     field->SetText(text);
-    field->setAttribute(Qt::WA_InputMethodEnabled, inputMethod);
+    field->SetInputMethodOff(!inputMethod);
     field->Loaded();
     return field;
 }
@@ -133,13 +134,15 @@ TForm1::TForm1(IIndexSource& random, TDeliveryPorts& ports, IErrorBox& errorBox,
     CreateClientControls(client);
     FitCaptions(client);
     SetTabOrder();
+    KeepSelectedButtonTheTabStop(*OutputItems);
+    KeepArrowKeysInRadioGroups(*client);
 
     // The window's layout gives the menu bar its height for the width, which
     // counts the room a style (Windows') leaves below it and the plain size
     // hint does not; a pixel short and the client area scrolls.
     resize(controlsArea + QSize(0, std::max(menuBar()->sizeHint().height(),
                                             menuBar()->heightForWidth(controlsArea.width()))));
-    CentreOnScreen(this, kOuterWidth, kOuterHeight);
+    FitOnScreen(this, kOuterWidth, kOuterHeight);
 }
 
 TForm1::~TForm1() = default;

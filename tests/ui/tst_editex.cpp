@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -37,6 +38,9 @@ class TestEditEx : public QObject {
     void enterSignalOnlyForFocusFromTheWindow_data();
     void enterSignalOnlyForFocusFromTheWindow();
     void loadedSelectsWholeText();
+
+    void inputMethod_data();
+    void inputMethod();
 };
 
 void TestEditEx::groupThousands_data() {
@@ -331,6 +335,40 @@ void TestEditEx::loadedSelectsWholeText() {
     edit.Loaded();
     QCOMPARE(edit.SelStart(), 0);
     QCOMPARE(edit.SelLength(), 2);
+}
+
+void TestEditEx::inputMethod_data() {
+    QTest::addColumn<bool>("off");
+    QTest::addColumn<bool>("accepts");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("off") << true << false << "1";
+    QTest::newRow("left to the system") << false << true << QStringLiteral("３４");
+}
+
+// What a frontend asks before it composes, and what reaches the field when
+// one composes all the same.
+void TestEditEx::inputMethod() {
+    QFETCH(bool, off);
+    QFETCH(bool, accepts);
+    QFETCH(QString, text);
+    TEditEx edit;
+    edit.SetRawText("1");
+    edit.SetInputMethodOff(off);
+    QCOMPARE(edit.InputMethodOff(), off);
+
+    QInputMethodQueryEvent query(Qt::ImEnabled | Qt::ImHints);
+    QApplication::sendEvent(&edit, &query);
+    QCOMPARE(query.value(Qt::ImEnabled).toBool(), accepts);
+    const bool digitsOnly = query.value(Qt::ImHints).toInt() & Qt::ImhDigitsOnly;
+    QCOMPARE(digitsOnly, off);
+
+    edit.selectAll();
+    QInputMethodEvent preedit(QStringLiteral("３４"), {});
+    QApplication::sendEvent(&edit, &preedit);
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("３４"));
+    QApplication::sendEvent(&edit, &commit);
+    QCOMPARE(edit.GetRawText(), text);
 }
 
 QTEST_MAIN(TestEditEx)

@@ -37,6 +37,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <new>
@@ -204,6 +205,33 @@ class TestMainForm : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(form_.get()));
     }
 
+    // Whether the key a stop of its kind takes does its work there: Space
+    // turns a switch over (and back), presses a button (Tab then lets it go
+    // unclicked) and keeps the selected radio item; a digit replaces the
+    // number, which Tab selected; the table view keeps the focus.
+    static bool AnswersItsKeys(QWidget* stop) {
+        if (auto* radio = qobject_cast<QRadioButton*>(stop)) {
+            QTest::keyClick(radio, Qt::Key_Space);
+            return radio->isChecked() && radio->hasFocus();
+        }
+        if (auto* box = qobject_cast<QCheckBox*>(stop)) {
+            const bool was = box->isChecked();
+            QTest::keyClick(box, Qt::Key_Space);
+            const bool turned = box->isChecked() != was;
+            QTest::keyClick(box, Qt::Key_Space);
+            return turned && box->isChecked() == was;
+        }
+        if (auto* button = qobject_cast<QPushButton*>(stop)) {
+            QTest::keyPress(button, Qt::Key_Space);
+            return button->isDown();
+        }
+        if (auto* field = qobject_cast<TEditEx*>(stop)) {
+            QTest::keyClick(field, Qt::Key_7);
+            return field->Text() == QStringLiteral("7");
+        }
+        return qobject_cast<TTableView*>(stop) && stop->hasFocus();
+    }
+
     void ClickBox(QCheckBox* box, Qt::MouseButton button = Qt::LeftButton) {
         QTest::mouseClick(box, button, {}, QPoint(6, box->height() / 2));
     }
@@ -283,11 +311,68 @@ class TestMainForm : public QObject {
                  qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
     }
 
-    void inputMethodOffWhereTheFieldSaysSo() {
-        for (const char* name : {"EditCol", "EditRow", "EditColSpc", "EditRowSpc"}) {
-            QVERIFY2(!Field(name)->testAttribute(Qt::WA_InputMethodEnabled), name);
+    // On whatever screen it starts (ctest runs this on small and scaled
+    // ones too): within the available area, title bar included; centred
+    // there; scrolling to every control where they do not fit.
+    void firstShowFitsTheScreen() {
+        ShowForm();
+        const QRect area = form_->screen()->availableGeometry();
+        const QRect frame = form_->frameGeometry();
+        const auto text = [](const QRect& r) {
+            return QStringLiteral("%1,%2 %3x%4")
+                .arg(r.x())
+                .arg(r.y())
+                .arg(r.width())
+                .arg(r.height());
+        };
+        QVERIFY2(area.contains(frame), qPrintable(text(frame) + " in " + text(area)));
+        const QPoint offset = frame.center() - area.center();
+        QVERIFY2(offset.manhattanLength() <= DesignToScreen(24), qPrintable(text(frame)));
+
+        auto* scroller = Find<QScrollArea>("ClientScroller");
+        QWidget* viewport = scroller->viewport();
+        const bool fits = Find("ClientArea")->minimumSize().width() <= viewport->width() &&
+                          Find("ClientArea")->minimumSize().height() <= viewport->height();
+        QCOMPARE(scroller->horizontalScrollBar()->maximum() > 0 ||
+                     scroller->verticalScrollBar()->maximum() > 0,
+                 !fits);
+        for (const char* name : {"StrN", "Str24", "BtnNoSel", "EditCol", "EditRowSpc",
+                                 "OutputItem1", "BtnMake", "BtnClose", "MemoTable"}) {
+            QWidget* control = Find(name);
+            // Scrolled to as a whole; ensureWidgetVisible would show only a
+            // field's caret.
+            const QRect place(control->mapTo(Find("ClientArea"), QPoint(0, 0)), control->size());
+            scroller->ensureVisible(place.center().x(), place.center().y(), (place.width() + 1) / 2,
+                                    (place.height() + 1) / 2);
+            const QRect shown(control->mapTo(viewport, QPoint(0, 0)), control->size());
+            QVERIFY2(viewport->rect().contains(shown),
+                     qPrintable(QString::fromLatin1(name) + " at " + text(shown) + " in " +
+                                text(viewport->rect())));
         }
-        QVERIFY(Field("EditColTab")->testAttribute(Qt::WA_InputMethodEnabled));
+    }
+
+    void inputMethodOffWhereTheFieldSaysSo() {
+        // The fields, enabled by their switches, as input method frontends
+        // ask them; a disabled field would refuse for that alone.
+        const struct {
+            const char* Field;
+            const char* Switch;
+            bool Accepts;
+        } fields[] = {{"EditCol", nullptr, false},
+                      {"EditRow", nullptr, false},
+                      {"EditColSpc", "ColSpChk", false},
+                      {"EditRowSpc", "RowSpChk", false},
+                      {"EditColTab", "ColTbChk", true}};
+        for (const auto& [name, enabler, accepts] : fields) {
+            if (enabler) {
+                Box(enabler)->setChecked(true);
+            }
+            QVERIFY2(Field(name)->isEnabled(), name);
+            QCOMPARE(Field(name)->testAttribute(Qt::WA_InputMethodEnabled), accepts);
+            QInputMethodQueryEvent query(Qt::ImEnabled);
+            QApplication::sendEvent(Field(name), &query);
+            QCOMPARE(query.value(Qt::ImEnabled).toBool(), accepts);
+        }
     }
 
     void designPlaces_data() {
@@ -422,6 +507,95 @@ class TestMainForm : public QObject {
             walked << QApplication::focusWidget()->objectName();
         }
         QCOMPARE(walked, expected);
+    }
+
+    // The stops of a whole Tab or Shift+Tab cycle, each known by what a key
+    // then does there, and named alike by the accessibility interface.
+    void tabCycleStopsAnswerTheirKeys_data() {
+        QTest::addColumn<int>("destination");
+        QTest::addColumn<bool>("backward");
+        QTest::newRow("text file, Tab") << 0 << false;
+        QTest::newRow("text file, Shift+Tab") << 0 << true;
+        QTest::newRow("clipboard, Tab") << 1 << false;
+        QTest::newRow("clipboard, Shift+Tab") << 1 << true;
+    }
+    void tabCycleStopsAnswerTheirKeys() {
+        QFETCH(int, destination);
+        QFETCH(bool, backward);
+        const QString radio = QStringLiteral("OutputItem%1").arg(destination);
+        Find<QRadioButton>(qPrintable(radio))->setChecked(true);
+        ShowForm();
+        QStringList expected{"StrN", "StrU", "StrL"};
+        for (int i = 1; i <= 24; ++i) {
+            expected << QStringLiteral("Str%1").arg(i);
+        }
+        expected << "BtnAllSel"
+                 << "BtnNoSel"
+                 << "StrNopt"
+                 << "ColSpChk"
+                 << "EditRow"
+                 << "RowSpChk"
+                 << "ColTbChk" << radio << "BtnMake"
+                 << "BtnClose"
+                 << "EditCol"
+                 << "MemoTable";
+        if (backward) {
+            std::reverse(expected.begin() + 1, expected.end());
+        }
+        expected << "StrN";
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form_.get());
+        QStringList walked;
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            QWidget* stop = QApplication::focusWidget();
+            QVERIFY(stop);
+            walked << stop->objectName();
+            QAccessibleInterface* reported = window->focusChild();
+            QVERIFY2(reported && reported->object() == stop, qPrintable(walked.last()));
+            QVERIFY(reported->state().focused);
+            QVERIFY2(AnswersItsKeys(stop), qPrintable(walked.last()));
+            if (i + 1 < expected.size()) {
+                QTest::keyClick(stop, backward ? Qt::Key_Backtab : Qt::Key_Tab,
+                                backward ? Qt::ShiftModifier : Qt::NoModifier);
+            }
+        }
+        QCOMPARE(walked, expected);
+    }
+
+    // Arrow keys move only between the radio items, selecting as they go.
+    void arrowKeysStayInTheRadioGroup_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("make, down") << "BtnMake" << int(Qt::Key_Down) << "BtnMake";
+        QTest::newRow("make, right") << "BtnMake" << int(Qt::Key_Right) << "BtnMake";
+        QTest::newRow("close, up") << "BtnClose" << int(Qt::Key_Up) << "BtnClose";
+        QTest::newRow("select all, down") << "BtnAllSel" << int(Qt::Key_Down) << "BtnAllSel";
+        QTest::newRow("digits, down") << "StrN" << int(Qt::Key_Down) << "StrN";
+        QTest::newRow("symbol, right") << "Str1" << int(Qt::Key_Right) << "Str1";
+        QTest::newRow("text file, down") << "OutputItem0" << int(Qt::Key_Down) << "OutputItem1";
+        QTest::newRow("clipboard, up") << "OutputItem1" << int(Qt::Key_Up) << "OutputItem0";
+    }
+    void arrowKeysStayInTheRadioGroup() {
+        QFETCH(QString, from);
+        QFETCH(int, key);
+        QFETCH(QString, to);
+        auto* start = Find<QAbstractButton>(qPrintable(from));
+        if (qobject_cast<QRadioButton*>(start)) {
+            start->setChecked(true);
+        }
+        ShowForm();
+        start->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(start->hasFocus());
+        QTest::keyClick(start, Qt::Key(key));
+        QCOMPARE(QApplication::focusWidget()->objectName(), to);
+        if (auto* reached = qobject_cast<QRadioButton*>(QApplication::focusWidget())) {
+            QVERIFY(reached->isChecked());
+            // The new selection is the group's stop from either side.
+            QTest::keyClick(reached, Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("BtnMake"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            QCOMPARE(QApplication::focusWidget(), reached);
+        }
     }
 
     void digitSwitchKeepsExclusionMark() {

@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# With fcitx5 and mozc switched on for the window, as a Japanese desktop has
+# it, typing 34 and Enter gives "34" in the number fields whose input method
+# is off, while the tab interval field, left to the system, composes "３４".
+# On Xvfb with a D-Bus session and an fcitx5 of its own, as the user running
+# it or, for root, as user 65534: mozc's server does not run as root.
+# Usage: input-method-check.sh <typing_window>
+# ZELBO_SHOT_DIR=DIR keeps a screenshot of each field after 3 and 4, before Enter.
+# Exit 77 (skipped) with the reason when a tool is missing.
+set -euo pipefail
+window=$1
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/display-session.sh"
+need Xvfb xvfb
+need dbus-daemon dbus
+need xdotool xdotool
+need fcitx5 fcitx5
+need fcitx5-remote fcitx5
+compgen -G '/usr/lib/*/fcitx5/fcitx5-mozc.so' >/dev/null ||
+    skip "mozc for fcitx5 is missing (apt-get install fcitx5-mozc)"
+compgen -G '/usr/lib/*/qt6/plugins/platforminputcontexts/libfcitx5platforminputcontextplugin.so' \
+    >/dev/null || skip "fcitx5's Qt 6 frontend is missing (apt-get install fcitx5-frontend-qt6)"
+
+start_xvfb
+if [ "$(id -u)" = 0 ]; then enter_user 65534; else enter_user "$(id -u)"; fi
+mkdir "$work/bin"
+cp "$window" "$work/bin/"
+window="$work/bin/$(basename "$window")"
+export HOME="$home" XDG_RUNTIME_DIR="$home" XDG_CONFIG_HOME="$home/.config"
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+# One group, US keys and mozc, as a Japanese user's profile has it.
+"${as[@]}" mkdir -p "$XDG_CONFIG_HOME/fcitx5"
+"${as[@]}" tee "$XDG_CONFIG_HOME/fcitx5/profile" >/dev/null <<'EOF'
+[Groups/0]
+Name=Default
+Default Layout=us
+DefaultIM=mozc
+
+[Groups/0/Items/0]
+Name=keyboard-us
+Layout=
+
+[Groups/0/Items/1]
+Name=mozc
+Layout=
+
+[GroupOrder]
+0=Default
+EOF
+
+# The user's own processes, since the bus takes no other user; those in the
+# background are the process itself, for the cleanup to end.
+user() { "${as[@]}" "$@"; }
+"${as[@]}" dbus-daemon --session --nofork --nopidfile --print-address=3 \
+    3>"$work/bus" >"$work/bus.log" 2>&1 &
+pids+=($!)
+await grep -q . "$work/bus" || { cat "$work/bus.log" >&2; exit 1; }
+export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus")
+
+# In a process group of its own, so that mozc's server, which it starts and
+# which leaves it, goes with it.
+"${as[@]}" setsid fcitx5 --keep >"$work/fcitx5.log" 2>&1 &
+fcitx=$!
+trap 'kill -- -"$fcitx" 2>/dev/null || true; cleanup' EXIT
+# fcitx5-remote answers once the daemon is on the bus.
+if ! await user fcitx5-remote >/dev/null 2>&1; then
+    cat "$work/fcitx5.log" >&2
+    exit 1
+fi
+
+mkfifo "$work/commands"
+exec 5<>"$work/commands"
+QT_IM_MODULE=fcitx "${as[@]}" "$window" <"$work/commands" >"$work/window.log" 2>"$work/window.err" &
+pids+=($!)
+if ! await xdotool search --onlyvisible --name '乱数表作成' >"$work/id" 2>/dev/null; then
+    cat "$work/window.err" >&2
+    exit 1
+fi
+xdotool windowfocus --sync "$(head -n1 "$work/id")"
+
+# said N PATTERN: a line after the first N of the window's report matches.
+said() { tail -n +"$(($1 + 1))" "$work/window.log" | grep -qx -- "$2"; }
+# typed NAME: the last text NAME took, once it has two characters.
+typed() {
+    local text
+    text=$(grep "^text $1 " "$work/window.log" | tail -n1) || return 1
+    text=${text#"text $1 "}
+    [ ${#text} -ge 2 ] && echo "$text"
+}
+
+# focus_and_type NAME: NAME gets the focus, the keys 3, 4 and Enter go to
+# the window, and the field's text is told on standard output.
+focus_and_type() {
+    local seen
+    seen=$(wc -l <"$work/window.log")
+    echo "focus $1" >&5
+    if ! await said "$seen" "focused $1"; then
+        cat "$work/window.log" "$work/window.err" >&2
+        exit 1
+    fi
+    xdotool key --delay 100 3 4
+    # What the screen shows between the keys and Enter (a preedit or not).
+    [ -z "${ZELBO_SHOT_DIR:-}" ] || import -window root "$ZELBO_SHOT_DIR/input-method-$1.png"
+    xdotool key Return
+    if ! await typed "$1" >/dev/null; then
+        echo "$1: the keys gave no two characters:" >&2
+        cat "$work/window.log" >&2
+        exit 1
+    fi
+    typed "$1"
+}
+
+failed=0
+# The field left to the system shows that mozc is on and composing.
+echo "focus EditColTab" >&5
+await grep -qx "focused EditColTab" "$work/window.log"
+user fcitx5-remote -o
+await [ "$(user fcitx5-remote)" = 2 ] || { echo "fcitx5 did not switch mozc on" >&2; exit 1; }
+composed=$(focus_and_type EditColTab)
+if [ "$composed" != "３４" ]; then
+    echo "EditColTab: mozc gave \"$composed\", not the full-width \"３４\"; the input method is not on" >&2
+    exit 1
+fi
+for field in EditCol EditRow EditColSpc EditRowSpc; do
+    got=$(focus_and_type "$field")
+    if [ "$got" = 34 ]; then
+        echo "$field: 34"
+    else
+        echo "$field: typing 34 gave \"$got\" ($(printf %s "$got" | od -An -tx1 | tr -s ' '))" >&2
+        failed=1
+    fi
+done
+exit $failed
