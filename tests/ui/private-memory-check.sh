@@ -108,6 +108,10 @@ run_as() {
         echo "user $user: zelbo-cli has no buffer marked dd" >&2
         exit 1
     fi
+    # Once table bytes reach the pipe, the program that holds them is not
+    # dumpable.
+    echo "zelbo-cli's first byte in the pipe" >"$work/.doing"
+    dd bs=1 count=1 <&5 >/dev/null 2>&1
     if [ "$user" != 0 ] && [ "$(stat -c %u "/proc/$pid/status")" != 0 ]; then
         echo "user $user: zelbo-cli is dumpable" >&2
         exit 1
