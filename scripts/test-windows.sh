@@ -6,9 +6,10 @@
 # the clipboard reads back in a Windows program (zelbo_read_clipboard.exe,
 # CF_TEXT and CF_UNICODETEXT) as its 25 bytes with CR LF, and from the X side
 # with xclip as the same table in 23 bytes (wine's bridge turns CR LF into
-# LF); a save through the dialog writes the file, the overwrite question
-# comes for an existing one, and a file another program holds gives
-# "I/O ｴﾗｰ (32)"; the uninstaller removes everything. Screenshots go to
+# LF); a save through the dialog, which is the system's own (window class
+# #32770), writes the file, the overwrite question comes for an existing one,
+# and a file another program holds gives "I/O ｴﾗｰ (32)"; the program leaves
+# nothing in the registry; the uninstaller removes everything. Screenshots go to
 # <build>/check/.
 # Run scripts/build-windows.sh first.
 # Usage: test-windows.sh [build dir]   (default build-windows)
@@ -20,7 +21,8 @@ bash scripts/deps.sh windows windows-gui
 setup="$(ls "$build"/zelbo-*-windows-x64-setup.exe 2>/dev/null | head -n 1)"
 holder="$build/tests/zelbo_hold_file.exe"
 reader="$build/tests/zelbo_read_clipboard.exe"
-[ -f "$setup" ] && [ -f "$holder" ] && [ -f "$reader" ] || {
+lister="$build/tests/zelbo_list_windows.exe"
+[ -f "$setup" ] && [ -f "$holder" ] && [ -f "$reader" ] && [ -f "$lister" ] || {
     echo "test-windows.sh: no installer in $build; run scripts/build-windows.sh first" >&2
     exit 2
 }
@@ -59,6 +61,7 @@ shortcut="$user_dir/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/乱数
 uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\io.github.zelbo.Zelbo'
 registered() { wine reg query "$uninstall_key" /v UninstallString >/dev/null 2>&1; }
 unregistered() { ! registered; }
+no_qt_settings() { ! wine reg query 'HKCU\Software\QtProject' >/dev/null 2>&1; }
 
 # The X windows of that exact title.
 windows_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true; }
@@ -75,6 +78,17 @@ wait_window() {
 wait_gone() {
     for _ in $(seq 150); do
         [ -z "$(windows_named "$1")" ] && return 0
+        sleep 0.2
+    done
+    return 1
+}
+# Waits up to 30 s for one of the system's own dialogs (class #32770), which
+# X cannot tell from a Qt window; prints its title.
+wait_system_dialog() {
+    local line deadline=$((SECONDS + 30))
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        line="$(wine "$lister" 2>/dev/null | tr -d '\r' | grep -m 1 $'^#32770\t' || true)"
+        [ -n "$line" ] && { echo "${line#*$'\t'}"; return 0; }
         sleep 0.2
     done
     return 1
@@ -179,7 +193,12 @@ focus "$main"
 keys shift+Tab Up Tab                        # the destination: text file; Make
 save_through_dialog() {
     keys space
-    sleep 3
+    if title="$(wait_system_dialog)"; then
+        pass "the save dialog is the system's (class #32770, \"$title\")"
+    else
+        fail "the save dialog is the system's (no window of class #32770)"
+    fi
+    sleep 1
     screenshot save-dialog
     xdotool type --delay 40 "$table_windows"
     keys Return
@@ -247,6 +266,8 @@ focus "$main"
 keys alt+f x
 for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.2; done
 expect "Alt+F, X ends the program" test -z "$(windows_named 乱数表作成)"
+# Qt's dialog keeps its settings under QtProject; the program leaves none.
+expect "nothing left in the registry (HKCU\\Software\\QtProject)" no_qt_settings
 
 # 8. The uninstaller removes everything (it runs on from a copy of itself).
 wine "$install_dir/uninstall.exe" /S

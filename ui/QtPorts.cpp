@@ -216,49 +216,63 @@ TMessageResult TQtMessageBox::Show(TMessageKind kind, std::string_view text,
     return box.clickedButton() == yes ? TMessageResult::Yes : TMessageResult::No;
 }
 
-TQtSaveDialog::TQtSaveDialog(QWidget* parent)
-    : settingsKeeper_(std::make_unique<TDialogSettingsKeeper>()),
-      dialog_(MakeStatelessDialog(parent)) {
+namespace {
+
+std::unique_ptr<QFileDialog> MakeSaveDialog(QWidget* parent) {
     const TSaveDialogSettings& settings = SaveDialog1Settings;
-    dialog_->setObjectName(QStringLiteral("SaveDialog1"));
-    dialog_->setAcceptMode(QFileDialog::AcceptSave);
-    dialog_->setFileMode(QFileDialog::AnyFile);
-    dialog_->setDefaultSuffix(FromUtf8(settings.DefaultSuffix));
+    std::unique_ptr<QFileDialog> dialog = MakeStatelessDialog(parent);
+    dialog->setObjectName(QStringLiteral("SaveDialog1"));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setDefaultSuffix(FromUtf8(settings.DefaultSuffix));
     QStringList filters;
     for (const TFileFilter& filter : settings.Filters) {
         filters << FromUtf8(filter.Name);
     }
-    dialog_->setNameFilters(filters);
-    dialog_->selectNameFilter(filters.at(settings.InitialFilter));
+    dialog->setNameFilters(filters);
+    dialog->selectNameFilter(filters.at(settings.InitialFilter));
     // The overwrite question is the program's own, never the dialog's.
     QFileDialog::Options options = kDialogLook;
     if (!settings.AskBeforeOverwrite) {
         options |= QFileDialog::DontConfirmOverwrite;
     }
-    dialog_->setOptions(options);
-    KeepSuffixOnWildcardFilter(*dialog_);
+    dialog->setOptions(options);
+    KeepSuffixOnWildcardFilter(*dialog);
+    return dialog;
 }
 
-TQtSaveDialog::~TQtSaveDialog() {
-    settingsKeeper_->Destroy(dialog_);
-}
+} // namespace
+
+TQtSaveDialog::TQtSaveDialog(QWidget* parent) : parent_(parent) {}
+
+TQtSaveDialog::~TQtSaveDialog() = default;
 
 std::optional<std::string> TQtSaveDialog::Execute() {
+    // A dialog for this use alone: Qt's dialog makes the user's Qt settings
+    // (in the registry on Windows) as soon as it exists, so one kept for the
+    // program's life would leave them behind whenever the program ends
+    // without its clean-up, as at a shutdown.
+    const TDialogSettingsKeeper keeper;
+    std::unique_ptr<QFileDialog> dialog = MakeSaveDialog(parent_);
     // The filter first: choosing it changes the name's suffix, choosing the
     // path afterwards puts back exactly the last name.
     if (!lastFilter_.isEmpty()) {
-        dialog_->selectNameFilter(lastFilter_);
+        dialog->selectNameFilter(lastFilter_);
     }
     if (!lastPath_.isEmpty()) {
-        dialog_->selectFile(lastPath_);
+        dialog->selectFile(lastPath_);
     } else if (WorksInItsOwnFolder()) {
-        dialog_->setDirectory(DocumentsFolder());
+        dialog->setDirectory(DocumentsFolder());
     }
-    if (dialog_->exec() != QDialog::Accepted || dialog_->selectedFiles().isEmpty()) {
+    const bool chosen = dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
+    if (chosen) {
+        lastPath_ = dialog->selectedFiles().constFirst();
+        lastFilter_ = dialog->selectedNameFilter();
+    }
+    keeper.Destroy(dialog);
+    if (!chosen) {
         return std::nullopt;
     }
-    lastPath_ = dialog_->selectedFiles().constFirst();
-    lastFilter_ = dialog_->selectedNameFilter();
     // UTF-8 on every system: the ANSI code page of a Windows may lack the
     // name's characters, and the save reads the path as UTF-8.
     return lastPath_.toStdString();

@@ -4,16 +4,11 @@
 
 #include <QString>
 
-#include <memory>
-
 #include <QMessageBox>
 
-class QFileDialog;
 class QWidget;
 
 namespace zelbo {
-
-class TDialogSettingsKeeper;
 
 // A modal message box with one OK button, which is also the default and the
 // cancel button.
@@ -26,8 +21,9 @@ class TQtMessageBox final : public IMessageBox {
     TMessageResult Show(TMessageKind kind, std::string_view text, TMessageButtons buttons) override;
 };
 
-// The save dialog with the settings of SaveDialog1Settings. One dialog lives
-// as long as this object, so it offers the last path and filter again.
+// The save dialog with the settings of SaveDialog1Settings. It offers the
+// last path and filter chosen again; each use shows a dialog of its own,
+// which leaves the user's Qt settings as they were once it has closed.
 class TQtSaveDialog final : public ISaveDialog {
   public:
     explicit TQtSaveDialog(QWidget* parent = nullptr);
@@ -35,14 +31,8 @@ class TQtSaveDialog final : public ISaveDialog {
 
     std::optional<std::string> Execute() override;
 
-    // The dialog itself, for tests that drive it.
-    QFileDialog& Dialog() { return *dialog_; }
-
   private:
-    // Undoes what Qt's dialog writes to the user's Qt settings; made first,
-    // so it sees them as they were before the dialog.
-    std::unique_ptr<TDialogSettingsKeeper> settingsKeeper_;
-    std::unique_ptr<QFileDialog> dialog_;
+    QWidget* parent_;
     QString lastPath_;
     QString lastFilter_;
 };

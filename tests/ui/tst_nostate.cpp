@@ -72,6 +72,10 @@ class TestNoState : public QObject {
             QVERIFY(errorBox.Messages.empty());
             QCOMPARE(messages.Shown.size(), std::size_t{1});
             QVERIFY(QFileInfo::exists(path));
+            // The program may still end without its clean-up (a shutdown, a
+            // crash): once the dialog has closed, nothing of it may remain.
+            const QStringList meanwhile = Changes(gUserState->Before(), gUserState->Snapshot());
+            QVERIFY2(meanwhile.isEmpty(), qPrintable(meanwhile.join(QLatin1Char('\n'))));
         }
         // Qt's dialog writes its history when it is destroyed, so look only now.
         const QStringList changes = Changes(gUserState->Before(), gUserState->Snapshot());

@@ -178,13 +178,27 @@ class TestQtPorts : public QObject {
 
     void saveDialogSettings() {
         TQtSaveDialog adapter;
-        QFileDialog& dialog = adapter.Dialog();
-        QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptSave);
-        QCOMPARE(dialog.defaultSuffix(), QStringLiteral("txt"));
-        QCOMPARE(dialog.nameFilters(), (QStringList{QStringLiteral("テキストファイル(*.txt)"),
-                                                    QStringLiteral("すべてのファイル(*.*)")}));
-        QCOMPARE(dialog.selectedNameFilter(), QStringLiteral("テキストファイル(*.txt)"));
-        QVERIFY(dialog.testOption(QFileDialog::DontConfirmOverwrite));
+        struct {
+            int AcceptMode = -1;
+            QString Suffix;
+            QStringList Filters;
+            QString Filter;
+            bool AsksBeforeOverwrite = true;
+        } shown;
+        OnNextModal([&shown](QWidget* modal) {
+            if (auto* dialog = qobject_cast<QFileDialog*>(modal))
+                shown = {dialog->acceptMode(), dialog->defaultSuffix(), dialog->nameFilters(),
+                         dialog->selectedNameFilter(),
+                         !dialog->testOption(QFileDialog::DontConfirmOverwrite)};
+            modal->close();
+        });
+        QVERIFY(!adapter.Execute());
+        QCOMPARE(shown.AcceptMode, int(QFileDialog::AcceptSave));
+        QCOMPARE(shown.Suffix, QStringLiteral("txt"));
+        QCOMPARE(shown.Filters, (QStringList{QStringLiteral("テキストファイル(*.txt)"),
+                                             QStringLiteral("すべてのファイル(*.*)")}));
+        QCOMPARE(shown.Filter, QStringLiteral("テキストファイル(*.txt)"));
+        QVERIFY(!shown.AsksBeforeOverwrite);
     }
 
     void saveDialogAddsTheSuffixAndOffersTheLastPathAgain() {
@@ -223,10 +237,11 @@ class TestQtPorts : public QObject {
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         TQtSaveDialog adapter;
-        const QStringList filters = adapter.Dialog().nameFilters();
+        QStringList filters;
         OnNextModal([&](QWidget* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             QVERIFY(dialog);
+            filters = dialog->nameFilters();
             dialog->setDirectory(folder.path());
             ChooseFilter(dialog, filter);
             NameEdit(dialog)->setText(QStringLiteral("plain"));

@@ -3,6 +3,7 @@
 #include "ui/readme.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -41,6 +42,7 @@ class TestReadMe : public QObject {
 
     void viewerStartsWithOneEmptyLine();
     void viewerShowsFileLines();
+    void viewerReadsFromAFolderWithAJapaneseName();
     void viewerComesToFront();
     void closingHidesAndShowsSameTextAgain();
 
@@ -162,6 +164,18 @@ void TestReadMe::viewerShowsFileLines() {
     QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
     QCOMPARE(memo->textCursor().blockNumber(), 3);
     QCOMPARE(memo->geometry(), form.rect());
+}
+
+// The program's folder may be named in characters the ANSI code page lacks,
+// as a Japanese user's profile is, where the installer puts the program.
+void TestReadMe::viewerReadsFromAFolderWithAJapaneseName() {
+    QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("田中/乱数表作成")));
+    const QString folder = QDir(dir_.path()).filePath(QStringLiteral("田中/乱数表作成"));
+    WriteFile(QDir(folder).filePath(QStringLiteral("ReadMe.txt")), "usage\r\n");
+    TForm3 form;
+    form.FormCreate(folder);
+
+    QCOMPARE(form.findChild<QPlainTextEdit*>("Memo1")->toPlainText(), QString("usage\n"));
 }
 
 void TestReadMe::viewerComesToFront() {
