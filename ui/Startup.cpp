@@ -7,6 +7,7 @@
 #include "ui/PlatformStartGuard.h"
 #include "ui/QtPorts.h"
 #include "ui/SaveProgressBox.h"
+#include "ui/TableMimeData.h"
 
 #include <cstdio>
 #include <memory>
@@ -56,7 +57,9 @@ int RunProgram(int argc, char** argv) {
     TProgramWindows windows(random, ports, errorBox, QCoreApplication::applicationDirPath());
     QObject::connect(&windows.Form1, &TForm1::Closed, &application, &QCoreApplication::quit);
     windows.Form1.show();
-    return application.exec();
+    const int code = application.exec();
+    TTableMimeData::TakeOffClipboard();
+    return code;
 }
 
 } // namespace zelbo

@@ -14,15 +14,24 @@ namespace zelbo {
 // plugin derives UTF8_STRING, STRING and TEXT from text/plain, and the
 // Wayland plugin adds text/plain;charset=utf-8 to the data, the one form GTK
 // programs ask for there. The table is ASCII, so every form is the same
-// bytes. It also marks itself secret, so that clipboard managers that honour
-// the hint keep no history of it.
+// bytes. It also marks itself secret in every way a clipboard manager may
+// look for, so that those that honour a mark keep no history of it.
 class TTableMimeData final : public QMimeData {
     Q_OBJECT
   public:
     explicit TTableMimeData(TTableText text);
 
-    static QString SecretHintFormat();
-    static QByteArray SecretHintValue();
+    struct THint {
+        QString Format;
+        QByteArray Value;
+    };
+    // The marks, in the order they are offered after the text.
+    static const QList<THint>& SecretHints();
+
+    // Takes a table this program still holds off the clipboard, as it ends:
+    // handed to a clipboard manager instead (Qt waits up to 5 s for one on
+    // X11) it would outlive the program.
+    static void TakeOffClipboard();
 
     QStringList formats() const override;
 

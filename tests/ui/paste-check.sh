@@ -85,9 +85,10 @@ finish_gtk() {
     fi
 }
 
-# The types a plain text copy offers on the platform, and the secret hint.
+# The types a plain text copy offers on the platform, and the secret marks.
 if [ "$mode" = wayland ]; then
-    expected_types=(text/plain 'text/plain;charset=utf-8' x-kde-passwordManagerHint)
+    expected_types=(text/plain 'text/plain;charset=utf-8' x-kde-passwordManagerHint
+                    application/x-copyq-hidden)
     # Before any other client reads it: once one has, weston's own clipboard
     # keeps a plain text copy of its own and offers that instead.
     wl-paste -l >"$work/wl-types"
@@ -100,7 +101,8 @@ if [ "$mode" = wayland ]; then
         wl-paste -n -t "$type" | cmp - "$table" || { echo "$type differs from the table" >&2; exit 1; }
     done
 else
-    expected_types=(text/plain UTF8_STRING STRING TEXT x-kde-passwordManagerHint)
+    expected_types=(text/plain UTF8_STRING STRING TEXT x-kde-passwordManagerHint
+                    application/x-copyq-hidden)
 fi
 
 start_gtk "$work/pasted" "$work/types"

@@ -24,6 +24,23 @@ using namespace zelbo::test;
 
 namespace {
 
+#ifdef _WIN32
+QString WindowsFormat(const char* name) {
+    return QStringLiteral("application/x-qt-windows-mime;value=\"%1\"").arg(QLatin1String(name));
+}
+#endif
+
+// The marks clipboard managers look for, offered after the text.
+QStringList SecretMarks() {
+    QStringList marks{"x-kde-passwordManagerHint", "application/x-copyq-hidden"};
+#ifdef _WIN32
+    marks << WindowsFormat("ExcludeClipboardContentFromMonitorProcessing")
+          << WindowsFormat("CanIncludeInClipboardHistory")
+          << WindowsFormat("CanUploadToCloudClipboard");
+#endif
+    return marks;
+}
+
 struct TSeenBox {
     QString Caption;
     QString Text;
@@ -383,13 +400,19 @@ class TestQtPorts : public QObject {
         QVERIFY(clipboard.SetText(table));
         const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
         QVERIFY(data);
-        QCOMPARE(data->formats(), QStringList({"text/plain", "x-kde-passwordManagerHint"}));
+        QCOMPARE(data->formats(), QStringList{"text/plain"} + SecretMarks());
         const QByteArray served = data->data("text/plain");
         // The table's own buffer, not a copy of it.
         QCOMPARE(served.constData(), table.Data());
         QCOMPARE(served.size(), static_cast<qsizetype>(table.Size()));
         QCOMPARE(data->text(), QString("a\\b\r\n\"c|"));
         QCOMPARE(data->data("x-kde-passwordManagerHint"), QByteArray("secret"));
+        QCOMPARE(data->data("application/x-copyq-hidden"), QByteArray("1"));
+#ifdef _WIN32
+        const QByteArray dword0(4, '\0');
+        QCOMPARE(data->data(WindowsFormat("CanIncludeInClipboardHistory")), dword0);
+        QCOMPARE(data->data(WindowsFormat("CanUploadToCloudClipboard")), dword0);
+#endif
         QVERIFY(!data->hasFormat("text/html"));
         QVERIFY(data->data("text/html").isEmpty());
     }
@@ -399,8 +422,8 @@ class TestQtPorts : public QObject {
         const TTableText table("xy\r\nz");
         TTableMimeData data(table);
         data.setData("text/plain;charset=utf-8", data.data("text/plain"));
-        QCOMPARE(data.formats(), QStringList({"text/plain", "text/plain;charset=utf-8",
-                                              "x-kde-passwordManagerHint"}));
+        QCOMPARE(data.formats(),
+                 QStringList({"text/plain", "text/plain;charset=utf-8"}) + SecretMarks());
         QCOMPARE(data.data("text/plain;charset=utf-8").constData(), table.Data());
     }
 };
