@@ -40,8 +40,8 @@ await grep -qx ready "$work/manager.log" || { cat "$work/manager.log" >&2; exit 
 "$program" >"$work/zelbo.log" 2>&1 &
 zelbo_pid=$!
 pids+=($zelbo_pid)
-window=$(xdotool search --sync --name '^乱数表作成$' | head -n1)
-xdotool windowfocus --sync "$window"
+await_window --name '^乱数表作成$' || exit 1
+focus "$window" || exit 1
 # Shift+Tab five times to the destination, ↓ to the clipboard, Tab to 作成.
 xdotool key --delay 50 shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab Down Tab space
 box_shown() { xdotool search --onlyvisible --pid "$zelbo_pid" 2>/dev/null | grep -vqx "$window"; }
@@ -49,7 +49,7 @@ await box_shown || { echo "no box after 作成" >&2; cat "$work/zelbo.log" >&2; 
 xdotool key Return
 await sh -c "! xdotool search --onlyvisible --pid $zelbo_pid 2>/dev/null | grep -vqx $window"
 [ "$(xclip -selection clipboard -o)" != "" ] || { echo "no table on the clipboard" >&2; exit 1; }
-xdotool windowfocus --sync "$window"
+focus "$window" || exit 1
 started=$(date +%s%N)
 xdotool key --delay 50 alt+f x
 # Qt hands over for up to 5 s: a program still there after 2 s waits for

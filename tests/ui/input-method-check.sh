@@ -76,7 +76,7 @@ if ! await xdotool search --onlyvisible --name '乱数表作成' >"$work/id" 2>/
     cat "$work/window.err" >&2
     exit 1
 fi
-xdotool windowfocus --sync "$(head -n1 "$work/id")"
+focus "$(head -n1 "$work/id")" || exit 1
 
 # said N PATTERN: a line after the first N of the window's report matches.
 said() { tail -n +"$(($1 + 1))" "$work/window.log" | grep -qx -- "$2"; }
