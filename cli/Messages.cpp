@@ -54,6 +54,8 @@ TEntry EntryOf(TMessage message) {
         return {"standard output", "標準出力"};
     case TMessage::OutOfMemory:
         return {"out of memory", kOutOfMemoryText};
+    case TMessage::IncompleteFile:
+        return {"the file now holds an incomplete table", kIncompleteFileText};
     case TMessage::Strength:
         return {"strength: {} characters, {} bits per character, {} bits per line, "
                 "{} bits per table",
@@ -121,6 +123,8 @@ std::string_view EnglishInOutText(TErrorKind kind) {
         return "the reader went away";
     case TErrorKind::Stalled:
         return "the reader took nothing for too long";
+    case TErrorKind::NoReader:
+        return "no program is reading the named pipe";
     case TErrorKind::Other:
         break;
     }
@@ -142,7 +146,7 @@ std::string RequestProblemMessage(TLanguage language, TRequestProblem problem) {
 
 std::string InOutMessage(TLanguage language, const EInOutError& error) {
     if (language == TLanguage::Japanese)
-        return error.what();
+        return InOutErrorText(error.Kind(), error.NativeCode());
     if (error.Kind() == TErrorKind::Other)
         return "I/O error (" + std::to_string(ShownErrorNumber(error.NativeCode())) + ")";
     return std::string(EnglishInOutText(error.Kind()));

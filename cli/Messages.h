@@ -28,6 +28,8 @@ enum class TMessage {
     FileExists,
     StandardOutput,
     OutOfMemory,
+    // The second line after a failure that left the file incomplete.
+    IncompleteFile,
     Strength,
     StrengthEachClass,
 };
@@ -39,7 +41,7 @@ std::string Text(TLanguage language, TMessage message,
 // A rejected request: in Japanese the window's own message.
 std::string RequestProblemMessage(TLanguage language, TRequestProblem problem);
 
-// A failed write: in Japanese the window's own text, which the error carries.
+// A failed write, its first line: in Japanese the window's own text.
 std::string InOutMessage(TLanguage language, const EInOutError& error);
 
 } // namespace zelbo::cli
