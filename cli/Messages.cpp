@@ -58,6 +58,8 @@ TEntry EntryOf(TMessage message) {
         return {"standard output", "標準出力"};
     case TMessage::OutOfMemory:
         return {"out of memory", kOutOfMemoryText};
+    case TMessage::IncompleteFile:
+        return {"the file now holds an incomplete table", kIncompleteFileText};
     case TMessage::Strength:
         return {"strength: {}, {} bits per character, {} bits per line, {} bits per table",
                 "強度: {}、1 文字あたり {} ビット、1 行あたり {} ビット、表全体で {} ビット"};
@@ -140,6 +142,8 @@ std::string_view EnglishInOutText(TErrorKind kind) {
         return "the reader went away";
     case TErrorKind::Stalled:
         return "the reader took nothing for too long";
+    case TErrorKind::NoReader:
+        return "no program is reading the named pipe";
     case TErrorKind::Other:
         break;
     }
@@ -186,7 +190,7 @@ std::string LineTooShortMessage(TLanguage language, std::uint64_t cols, unsigned
 
 std::string InOutMessage(TLanguage language, const EInOutError& error) {
     if (language == TLanguage::Japanese)
-        return error.what();
+        return InOutErrorText(error.Kind(), error.NativeCode());
     if (error.Kind() == TErrorKind::Other)
         return "I/O error (" + std::to_string(ShownErrorNumber(error.NativeCode())) + ")";
     return std::string(EnglishInOutText(error.Kind()));

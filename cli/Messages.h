@@ -30,6 +30,8 @@ enum class TMessage {
     FileExists,
     StandardOutput,
     OutOfMemory,
+    // The second line after a failure that left the file incomplete.
+    IncompleteFile,
     Strength,
     StrengthEachClass,
 };
@@ -57,7 +59,7 @@ std::string RequestProblemMessage(TLanguage language, TRequestProblem problem,
 std::string LineTooShortMessage(TLanguage language, std::uint64_t cols, unsigned classes,
                                 const TCliOptions& options);
 
-// A failed write: in Japanese the window's own text, which the error carries.
+// A failed write, its first line: in Japanese the window's own text.
 std::string InOutMessage(TLanguage language, const EInOutError& error);
 
 } // namespace zelbo::cli

@@ -104,6 +104,8 @@ int RunCli(const std::vector<std::string>& args, IIndexSource& random, const TCl
         errors << kPrefix << Text(language, TMessage::FileExists, {target}) << "\n";
     } catch (const EInOutError& error) {
         errors << kPrefix << InOutMessage(language, error) << ": " << target << "\n";
+        if (error.LeftIncomplete())
+            errors << kPrefix << Text(language, TMessage::IncompleteFile) << "\n";
     } catch (const std::bad_alloc&) {
         errors << kPrefix << Text(language, TMessage::OutOfMemory) << "\n";
     } catch (const std::exception& error) {

@@ -35,13 +35,14 @@ class TDirectSaveRunner final : public ISaveRunner {
 void WriteTable(const std::filesystem::path& path, std::string_view table,
                 TSaveProgress& progress) {
     TFileSave save(path, table.size(),
-                   {.Cancel = &progress.CancelRequested, .Changing = &progress.Changing});
+                   {.Cancel = &progress.CancelRequested,
+                    .Changing = &progress.Changing,
+                    .Written = &progress.Written});
     progress.InPlace = save.Method() == TSaveMethod::InPlace;
     while (!table.empty()) {
         const std::string_view piece = table.substr(0, kSavePiece);
         save.Write(piece);
         table.remove_prefix(piece.size());
-        progress.Written += piece.size();
     }
     save.Commit();
 }

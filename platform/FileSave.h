@@ -57,6 +57,9 @@ struct TSaveOptions {
     bool UnnamedTemporary = true;
     // Null: the real calls.
     const TSaveCalls* Calls = nullptr;
+    // Counts the bytes the file or pipe has taken so far, read from another
+    // thread for the window's progress.
+    std::atomic<std::uint64_t>* Written = nullptr;
     // The permission bits a new file is created with, less the umask (and
     // limiting a folder's default ACL).
     unsigned NewFileMode = 0666;

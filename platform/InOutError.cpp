@@ -20,12 +20,25 @@ constexpr TKindText kKindTexts[] = {
     {TErrorKind::DiskFull, "I/O ｴﾗｰ (112)"},
     {TErrorKind::BrokenPipe, "I/O ｴﾗｰ (109)"},
     {TErrorKind::Stalled, "I/O ｴﾗｰ (110)"},
+    {TErrorKind::NoReader, "名前付きﾊﾟｲﾌﾟを読んでいるﾌﾟﾛｸﾞﾗﾑがありません"},
 };
 
 } // namespace
 
-EInOutError::EInOutError(TErrorKind kind, int nativeCode)
-    : std::runtime_error(InOutErrorText(kind, nativeCode)), kind_(kind), nativeCode_(nativeCode) {}
+namespace {
+
+std::string WhatOf(TErrorKind kind, int nativeCode, bool leftIncomplete) {
+    std::string text = InOutErrorText(kind, nativeCode);
+    if (leftIncomplete)
+        text.append("\n").append(kIncompleteFileText);
+    return text;
+}
+
+} // namespace
+
+EInOutError::EInOutError(TErrorKind kind, int nativeCode, bool leftIncomplete)
+    : std::runtime_error(WhatOf(kind, nativeCode, leftIncomplete)), kind_(kind),
+      nativeCode_(nativeCode), leftIncomplete_(leftIncomplete) {}
 
 std::string InOutErrorText(TErrorKind kind, int nativeCode) {
     for (const auto& entry : kKindTexts)

@@ -10,6 +10,10 @@ namespace zelbo {
 // box and the command line alike.
 inline constexpr std::string_view kOutOfMemoryText = "ﾒﾓﾘが足りません";
 
+// The second line of a failure after an in-place rewrite changed the file:
+// the old table is gone and the new one is not whole.
+inline constexpr std::string_view kIncompleteFileText = "ﾌｧｲﾙには不完全な乱数表が残っています";
+
 // What went wrong with a file, a pipe or a stream, as the window's texts tell
 // it apart. The backends map their own error codes onto these.
 enum class TErrorKind {
@@ -24,21 +28,28 @@ enum class TErrorKind {
     BrokenPipe,
     // A reader that took nothing for the whole stall limit.
     Stalled,
+    // A named pipe (or a socket) that no program is reading.
+    NoReader,
     Other,
 };
 
 // A file that could not be created, read, written or closed. Carries the kind,
 // the operating system's own code (errno on POSIX, GetLastError on Windows)
-// and the user-facing text (UTF-8) as what().
+// and the user-facing text (UTF-8) as what(): InOutErrorText, and for a
+// file left incomplete kIncompleteFileText on a second line.
 class EInOutError : public std::runtime_error {
   public:
-    EInOutError(TErrorKind kind, int nativeCode);
+    EInOutError(TErrorKind kind, int nativeCode, bool leftIncomplete = false);
     TErrorKind Kind() const noexcept { return kind_; }
     int NativeCode() const noexcept { return nativeCode_; }
+    // The failure came after an in-place rewrite had changed the file.
+    bool LeftIncomplete() const noexcept { return leftIncomplete_; }
+    EInOutError WithFileLeftIncomplete() const { return {kind_, nativeCode_, true}; }
 
   private:
     TErrorKind kind_;
     int nativeCode_;
+    bool leftIncomplete_;
 };
 
 // The user-facing text for a failure: one text per kind; Other reads

@@ -88,28 +88,44 @@ cache="$cache_root/$qt_version-$openssl_version"
 [ "${1:-}" != has-qt ] || { [ -f "$cache/qt/.done" ]; exit; }
 mkdir -p "$cache"
 
+# libcrypto keeps the folders it was configured for (its configuration,
+# engines and modules) in the programs that link it. They are OpenSSL's own
+# Windows defaults under Program Files, which only administrators may
+# change, never the cache's folder: that one differs from builder to builder
+# and, on Windows, would name a folder any user may create (C:\root\...).
+# A cache built before, with its own folder inside, is built again.
+openssl_layout="windows-default-folders"
+
 build_openssl() {
     local prefix="$cache/openssl" src="$cache/openssl-src"
-    [ -f "$prefix/.done" ] && return 0
+    [ "$(cat "$prefix/.done" 2>/dev/null)" = "$openssl_layout" ] && return 0
     echo "windows-deps.sh: building static libcrypto $openssl_version into $prefix"
     rm -rf "$src" "$prefix"
     fetch_source openssl "$openssl_version" "$src"
     (
         cd "$src"
-        # CC and the prefix make x86_64-w64-mingw32-gcc-posix.
+        # CC and the prefix make x86_64-w64-mingw32-gcc-posix. The folders
+        # are those of OpenSSL's own Windows builds (Configure takes a drive
+        # for a relative path, hence the openssldir relative to the prefix);
+        # the files go to the cache through DESTDIR.
         # Its own warnings (socket types on Windows) are OpenSSL's, not ours:
         # into a log, shown only when the build fails.
+        local top="C:/Program Files/OpenSSL"
         {
             ./Configure mingw64 --cross-compile-prefix=x86_64-w64-mingw32- CC=gcc-posix \
-                no-shared no-tests no-module --prefix="$prefix" --libdir=lib &&
-                make -s -j"$jobs" build_libs && make -s install_dev
+                no-shared no-tests no-module --prefix="$top" \
+                --openssldir="../Common Files/SSL" --libdir=lib &&
+                make -s -j"$jobs" build_libs && make -s install_dev DESTDIR="$src/stage/"
         } >build.log 2>&1 || {
             tail -n 40 build.log >&2
             exit 1
         }
+        mkdir -p "$prefix"
+        cp -a "stage/$top/include" "stage/$top/lib" "$prefix/"
     )
-    rm -rf "$src" "$prefix/lib/libssl.a"
-    touch "$prefix/.done"
+    # pkg-config's files name the Windows folders, not the cache.
+    rm -rf "$src" "$prefix/lib/libssl.a" "$prefix/lib/pkgconfig"
+    echo "$openssl_layout" >"$prefix/.done"
 }
 
 build_qt() {

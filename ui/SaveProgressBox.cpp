@@ -62,8 +62,9 @@ TSaveProgressBox::TSaveProgressBox(TSaveProgress& progress, std::function<bool()
     note_->setWordWrap(true);
     cancel_ = new QPushButton(kCancelCaption, this);
     cancel_->setObjectName(QStringLiteral("BtnCancel"));
-    cancel_->setAutoDefault(true);
-    cancel_->setDefault(true);
+    // No default button: an Enter meant for the question before must not
+    // cancel the save it started. Escape and the close box still do.
+    cancel_->setAutoDefault(false);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(text_);

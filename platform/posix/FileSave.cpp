@@ -2,6 +2,7 @@
 
 #include "platform/Interrupts.h"
 #include "platform/MemoryHeadroom.h"
+#include "platform/RewriteFailure.h"
 #include "platform/posix/Descriptor.h"
 #include "platform/posix/EndingHold.h"
 #include "platform/posix/KeptMetadata.h"
@@ -185,7 +186,9 @@ class TFileSave::TState {
     void Write(std::string_view bytes) {
         if (target_.Method == TSaveMethod::InPlace && !changed_)
             BeginChange();
-        WriteAll(file_.Get(), bytes, calls_.Write, WaitRule(), target_.Path);
+        RunRewriteStep(rewriting_, [&] {
+            WriteAll(file_.Get(), bytes, calls_.Write, WaitRule(), target_.Path);
+        });
     }
 
     void Commit() {
@@ -199,11 +202,13 @@ class TFileSave::TState {
             if (!changed_)
                 BeginChange();
             RestoreSetIdBits();
-            if (calls_.Sync(file_.Get()) != 0)
-                throw InOutErrorFor(errno, target_.Path);
         }
-        if (const int error = file_.Close())
-            throw InOutErrorFor(error, target_.Path);
+        RunRewriteStep(rewriting_, [&] {
+            if (target_.Method == TSaveMethod::InPlace && calls_.Sync(file_.Get()) != 0)
+                throw InOutErrorFor(errno, target_.Path);
+            if (const int error = file_.Close())
+                throw InOutErrorFor(error, target_.Path);
+        });
         hold_.reset();
     }
 
@@ -215,8 +220,9 @@ class TFileSave::TState {
     // file gets the whole table rather than a piece of one.
     TWaitRule WaitRule() const {
         if (changed_)
-            return TWaitRule{options_.StallLimit, false, nullptr};
-        return TWaitRule{options_.StallLimit, options_.Interruptible, options_.Cancel};
+            return TWaitRule{options_.StallLimit, false, nullptr, options_.Written};
+        return TWaitRule{options_.StallLimit, options_.Interruptible, options_.Cancel,
+                         options_.Written};
     }
 
     void ThrowIfStopped() const { ThrowIfSaveStopped(options_); }
@@ -231,14 +237,20 @@ class TFileSave::TState {
         changed_ = true;
         if (::ftruncate(file_.Get(), static_cast<off_t>(totalSize_)) != 0)
             throw InOutErrorFor(errno, Path());
+        rewriting_ = true;
     }
 
     void OpenStream() {
         // Without O_NONBLOCK a named pipe nobody reads would hang the window at
         // open; it stays on, so a reader that stops cannot hang it either.
         file_.Reset(OpenSaveTarget(target_, O_WRONLY | O_NONBLOCK));
-        if (!file_.IsOpen())
+        if (!file_.IsOpen()) {
+            // A named pipe opens for writing only while a program reads it; a socket never.
+            if (errno == ENXIO && !S_ISCHR(target_.Status.st_mode) &&
+                !S_ISBLK(target_.Status.st_mode))
+                throw EInOutError(TErrorKind::NoReader, ENXIO);
             throw InOutErrorFor(errno, Path());
+        }
     }
 
     void OpenInPlace(std::uint64_t totalSize) {
@@ -377,6 +389,8 @@ class TFileSave::TState {
     std::optional<TEndingHold> hold_;
     // An in-place rewrite has begun to change the file.
     bool changed_ = false;
+    // ... and has changed it: the old table is gone.
+    bool rewriting_ = false;
     TDescriptor old_;
     TDescriptor file_;
     // The named temporary file while it exists.

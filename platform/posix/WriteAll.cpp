@@ -79,6 +79,8 @@ void WriteAll(int fd, std::string_view bytes, TWriteCall writeCall, const TWaitR
         if (written == 0)
             throw InOutErrorFor(EIO, path);
         bytes.remove_prefix(static_cast<std::size_t>(written));
+        if (rule.Written)
+            rule.Written->fetch_add(static_cast<std::uint64_t>(written), std::memory_order_relaxed);
         deadline = nextDeadline();
     }
 }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,8 @@ struct TWaitRule {
     bool Interruptible = false;
     // Once true, ends the write with ESaveCancelled.
     const std::atomic<bool>* Cancel = nullptr;
+    // Counts every byte fd takes, as it takes it.
+    std::atomic<std::uint64_t>* Written = nullptr;
 };
 
 // Writes all of bytes to fd, through short and interrupted writes, waiting

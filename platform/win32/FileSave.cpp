@@ -1,6 +1,7 @@
 #include "platform/FileSave.h"
 
 #include "platform/Interrupts.h"
+#include "platform/RewriteFailure.h"
 
 #include "platform/win32/Handle.h"
 #include "platform/win32/SaveCalls.h"
@@ -271,19 +272,25 @@ class TFileSave::TState {
     void Write(std::string_view bytes) {
         if (target_.Method == TSaveMethod::InPlace && !changed_)
             BeginChange();
-        while (!bytes.empty()) {
-            // Also after a short write; once an in-place rewrite has begun the
-            // stop waits for the end.
-            if (!changed_)
-                ThrowIfStopped();
-            const DWORD part = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), maxPiece_));
-            const DWORD written = target_.Method == TSaveMethod::Stream ? WriteStream(bytes.data(), part)
-                                                                       : WriteFileOnce(bytes.data(), part);
-            // A write that takes nothing would loop for ever.
-            if (written == 0)
-                ThrowCode(ERROR_WRITE_FAULT);
-            bytes.remove_prefix(written);
-        }
+        RunRewriteStep(rewriting_, [&] {
+            while (!bytes.empty()) {
+                // Also after a short write; once an in-place rewrite has begun the
+                // stop waits for the end.
+                if (!changed_)
+                    ThrowIfStopped();
+                const DWORD part =
+                    static_cast<DWORD>(std::min<std::size_t>(bytes.size(), maxPiece_));
+                const DWORD written = target_.Method == TSaveMethod::Stream
+                                          ? WriteStream(bytes.data(), part)
+                                          : WriteFileOnce(bytes.data(), part);
+                // A write that takes nothing would loop for ever.
+                if (written == 0)
+                    ThrowCode(ERROR_WRITE_FAULT);
+                bytes.remove_prefix(written);
+                if (options_.Written)
+                    options_.Written->fetch_add(written, std::memory_order_relaxed);
+            }
+        });
     }
 
     void Commit() {
@@ -291,14 +298,14 @@ class TFileSave::TState {
             CommitReplace();
             return;
         }
-        if (target_.Method == TSaveMethod::InPlace) {
-            if (!changed_)
-                BeginChange();
-            if (!calls_.Flush(file_.Get()))
+        if (target_.Method == TSaveMethod::InPlace && !changed_)
+            BeginChange();
+        RunRewriteStep(rewriting_, [&] {
+            if (target_.Method == TSaveMethod::InPlace && !calls_.Flush(file_.Get()))
                 ThrowLast();
-        }
-        if (!file_.Close())
-            ThrowLast();
+            if (!file_.Close())
+                ThrowLast();
+        });
     }
 
   private:
@@ -317,6 +324,7 @@ class TFileSave::TState {
         if (!SetFilePointerEx(file_.Get(), end, nullptr, FILE_BEGIN) || !SetEndOfFile(file_.Get()) ||
             !SetFilePointerEx(file_.Get(), LARGE_INTEGER{}, nullptr, FILE_BEGIN))
             ThrowLast();
+        rewriting_ = true;
     }
 
     void OpenStream() {
@@ -506,6 +514,8 @@ class TFileSave::TState {
     std::uint64_t totalSize_ = 0;
     // An in-place rewrite has changed the file.
     bool changed_ = false;
+    // ... and its length: the old table is gone.
+    bool rewriting_ = false;
     // The most one WriteFile is given.
     DWORD maxPiece_ = kMaxWrite;
     const TSaveCalls& calls_;

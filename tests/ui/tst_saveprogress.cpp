@@ -177,6 +177,31 @@ class TestSaveProgress : public QObject {
         QCOMPARE(cancelHeard, cancelOffered);
     }
 
+    // The box has no default button: a second Enter after the question's Yes
+    // lands here and must not cancel the save it just started.
+    void enterDoesNotCancel() {
+        TSaveProgress progress(3 * 1024 * 1024);
+        bool done = false;
+        bool cancelAfterEnter = true;
+        bool openAfterEnter = false;
+        bool cancelAfterEscape = false;
+        OnNextModal([&](QWidget* modal) {
+            for (const auto key : {Qt::Key_Return, Qt::Key_Enter})
+                QTest::keyClick(modal, key);
+            cancelAfterEnter = progress.CancelRequested;
+            openAfterEnter = modal->isVisible();
+            QTest::keyClick(modal, Qt::Key_Escape);
+            cancelAfterEscape = progress.CancelRequested;
+            done = true;
+        });
+        TSaveProgressBox box(progress, [&done] { return done; });
+        box.exec();
+
+        QVERIFY(!cancelAfterEnter);
+        QVERIFY(openAfterEnter);
+        QVERIFY(cancelAfterEscape);
+    }
+
     // The save may end between the runner's first wait and the box's loop.
     void boxOfASaveThatEndedMeanwhileCloses() {
         TSaveProgress progress(100);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -131,6 +132,64 @@ TEST_F(CliFileTest, FullDeviceReportsDiskFullAndStaysADevice) {
     ASSERT_EQ(::lstat(path.c_str(), &status), 0);
     EXPECT_TRUE(S_ISCHR(status.st_mode));
     EXPECT_EQ(Folder.Names(), std::vector<std::string>{"full"});
+}
+
+// Takes the first 100 000 bytes, then reports a full disk.
+inline std::uint64_t gRoomLeft = 0;
+ssize_t WriteUntilFull(int fd, const void* buffer, std::size_t count) {
+    if (gRoomLeft == 0) {
+        errno = ENOSPC;
+        return -1;
+    }
+    const ssize_t written = ::write(fd, buffer, std::min<std::uint64_t>(count, gRoomLeft));
+    if (written > 0)
+        gRoomLeft -= static_cast<std::uint64_t>(written);
+    return written;
+}
+
+struct TFailureTextCase {
+    const char* Name;
+    TLanguage Language;
+    // The error's line, then the one that says the old table is gone.
+    std::string Error;
+    std::string Incomplete;
+};
+
+void PrintTo(const TFailureTextCase& c, std::ostream* out) {
+    *out << c.Name;
+}
+
+class CliFailureText : public CliFileTest, public testing::WithParamInterface<TFailureTextCase> {};
+
+// A hard-linked file is rewritten in place: a failure after the rewrite began
+// says on a second line that the file now holds an incomplete table.
+TEST_P(CliFailureText, InPlaceFailureSaysTheOldTableIsGone) {
+    const TFailureTextCase& c = GetParam();
+    WriteBytes(Path, kOld);
+    ASSERT_EQ(::link(Path.c_str(), (Folder / "other.txt").c_str()), 0);
+    gRoomLeft = 100'000;
+    const TCliRun run =
+        RunWith({"-c", "1000", "-r", "1000", "-f", "-o", Path}, Source, WriteUntilFull, c.Language);
+    EXPECT_EQ(run.Status, kExitOutputFailed);
+    EXPECT_EQ(run.Err,
+              "zelbo-cli: " + c.Error + ": " + Path + "\nzelbo-cli: " + c.Incomplete + "\n");
+    EXPECT_NE(ReadBytes(Path), kOld);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, CliFailureText,
+    testing::Values(TFailureTextCase{"English", TLanguage::English, "no space left on the device",
+                                     "the file now holds an incomplete table"},
+                    TFailureTextCase{"Japanese", TLanguage::Japanese, "I/O ｴﾗｰ (112)",
+                                     "ﾌｧｲﾙには不完全な乱数表が残っています"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(CliFileTest, NamedPipeWithoutReaderSaysSo) {
+    const std::string path = Folder / "pipe";
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    const TCliRun run = RunWith({"-c", "10", "-o", path}, Source);
+    EXPECT_EQ(run.Status, kExitOutputFailed);
+    EXPECT_EQ(run.Err, "zelbo-cli: no program is reading the named pipe: " + path + "\n");
 }
 
 TEST(CliStandardOutputTest, ReaderThatClosesEarlyEndsQuietly) {

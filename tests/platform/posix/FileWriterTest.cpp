@@ -5,13 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+#include <vector>
 
 namespace zelbo::test {
 namespace {
@@ -182,6 +187,78 @@ TEST_F(FileWriterTest, ShortAndInterruptedWritesStillWriteEverything) {
     EXPECT_EQ(ReadBytes(path), big);
 }
 
+int SyncFailingIo(int) {
+    errno = EIO;
+    return -1;
+}
+
+// A failure once an in-place rewrite has changed the file says, on a second
+// line, that the old table is gone; one of a replaced file does not.
+struct TLateFailureCase {
+    const char* Name;
+    bool InPlace;
+    TSaveCalls Calls;
+    std::string What;
+};
+
+void PrintTo(const TLateFailureCase& c, std::ostream* out) {
+    *out << c.Name;
+}
+
+const std::string kIncomplete = "\nﾌｧｲﾙには不完全な乱数表が残っています";
+
+class LateFailure : public FileWriterTest, public testing::WithParamInterface<TLateFailureCase> {};
+
+TEST_P(LateFailure, SaysWhetherTheOldTableIsGone) {
+    const TLateFailureCase& c = GetParam();
+    const std::string path = Folder / "table.txt";
+    WriteBytes(path, kOld);
+    if (c.InPlace) {
+        ASSERT_EQ(::link(path.c_str(), (Folder / "link.txt").c_str()), 0);
+    }
+
+    const EInOutError error =
+        CaughtInOutError([&] { WriteFileContent(path, kTable, {.Calls = &c.Calls}); });
+
+    EXPECT_EQ(error.what(), c.What);
+    EXPECT_EQ(error.LeftIncomplete(), c.InPlace);
+    EXPECT_EQ(ReadBytes(path) == kOld, !c.InPlace);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LateFailure,
+    testing::Values(
+        TLateFailureCase{"ReplacedFileWrite", false, kFailFullCalls, "I/O ｴﾗｰ (112)"},
+        TLateFailureCase{"ReplacedFileFlush", false, {.Sync = SyncFailingIo}, "I/O ｴﾗｰ (1005)"},
+        TLateFailureCase{"InPlaceWrite", true, kFailFullCalls, "I/O ｴﾗｰ (112)" + kIncomplete},
+        TLateFailureCase{
+            "InPlaceFlush", true, {.Sync = SyncFailingIo}, "I/O ｴﾗｰ (1005)" + kIncomplete}),
+    [](const auto& info) { return info.param.Name; });
+
+// What the progress counter held at each system write, which takes 3 bytes.
+std::atomic<std::uint64_t>* gCounter = nullptr;
+std::vector<std::uint64_t> gCountsSeen;
+ssize_t WriteThreeRecordingCount(int fd, const void* buffer, std::size_t count) {
+    gCountsSeen.push_back(gCounter->load());
+    return ::write(fd, buffer, count < 3 ? count : 3);
+}
+
+// The window's progress follows the bytes the file or pipe took, not the
+// pieces it was given: a slow pipe shows every part its reader took.
+TEST_F(FileWriterTest, ProgressCountsEveryByteAsItIsTaken) {
+    const std::string content = "0123456789abcde";
+    std::atomic<std::uint64_t> written{0};
+    gCounter = &written;
+    gCountsSeen.clear();
+    const TSaveCalls calls{.Write = WriteThreeRecordingCount};
+
+    WriteFileContent(Folder / "table.txt", content, {.Calls = &calls, .Written = &written});
+
+    EXPECT_EQ(gCountsSeen, (std::vector<std::uint64_t>{0, 3, 6, 9, 12}));
+    EXPECT_EQ(written.load(), content.size());
+    EXPECT_EQ(ReadBytes(Folder / "table.txt"), content);
+}
+
 class KeptMode : public FileWriterTest, public testing::WithParamInterface<mode_t> {};
 
 TEST_P(KeptMode, SavedFileKeepsItsPermissionBits) {
@@ -319,16 +396,55 @@ TEST_F(FileWriterTest, NamedPipeIsWrittenInPlace) {
     EXPECT_EQ(Folder.Names(), std::vector<std::string>{"pipe"});
 }
 
-TEST_F(FileWriterTest, NamedPipeWithoutReaderFailsAtOnce) {
+// A named pipe nobody reads, and a socket, which no open can write: the
+// user is told there is no reader, at once.
+struct TNoReaderCase {
+    const char* Name;
+    // Makes the thing at path.
+    bool (*Make)(const std::string& path);
+    mode_t Type;
+};
+
+void PrintTo(const TNoReaderCase& c, std::ostream* out) {
+    *out << c.Name;
+}
+
+bool MakePipe(const std::string& path) {
+    return ::mkfifo(path.c_str(), 0600) == 0;
+}
+
+bool MakeSocket(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path)
+        return false;
+    path.copy(address.sun_path, path.size());
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool bound = socket >= 0 && ::bind(socket, reinterpret_cast<const sockaddr*>(&address),
+                                             sizeof address) == 0;
+    if (socket >= 0)
+        ::close(socket);
+    return bound;
+}
+
+class NoReader : public FileWriterTest, public testing::WithParamInterface<TNoReaderCase> {};
+
+TEST_P(NoReader, FailsAtOnceSayingSo) {
     const std::string path = Folder / "pipe";
-    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    ASSERT_TRUE(GetParam().Make(path));
 
     const EInOutError error = CaughtInOutError([&] { WriteFileContent(path, kTable); });
 
+    EXPECT_EQ(error.Kind(), TErrorKind::NoReader);
     EXPECT_EQ(error.NativeCode(), ENXIO);
-    EXPECT_EQ(error.what(), "I/O ｴﾗｰ (" + std::to_string(1000 + ENXIO) + ")");
-    EXPECT_TRUE(S_ISFIFO(StatusOf(path).st_mode));
+    EXPECT_STREQ(error.what(), "名前付きﾊﾟｲﾌﾟを読んでいるﾌﾟﾛｸﾞﾗﾑがありません");
+    EXPECT_EQ(StatusOf(path).st_mode & S_IFMT, GetParam().Type);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, NoReader,
+                         testing::Values(TNoReaderCase{"NamedPipe", MakePipe, S_IFIFO},
+                                         TNoReaderCase{"Socket", MakeSocket, S_IFSOCK}),
+                         [](const auto& info) { return info.param.Name; });
 
 } // namespace
 } // namespace zelbo::test

@@ -63,6 +63,7 @@ TEST(ErrorTextTest, NoOtherCodeReadsAsAKindsText) {
         InOutErrorText(TErrorKind::TooManyOpen, 0), InOutErrorText(TErrorKind::AccessDenied, 0),
         InOutErrorText(TErrorKind::Locked, 0),      InOutErrorText(TErrorKind::DiskFull, 0),
         InOutErrorText(TErrorKind::BrokenPipe, 0),  InOutErrorText(TErrorKind::Stalled, 0),
+        InOutErrorText(TErrorKind::NoReader, 0),
     };
     for (int code = 0; code < 4096; ++code) {
         const EInOutError error = InOutErrorOf(code);
