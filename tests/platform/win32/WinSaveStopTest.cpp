@@ -15,6 +15,7 @@
 #include <atomic>
 #include <csignal>
 #include <optional>
+#include <string>
 #include <thread>
 
 namespace zelbo::test {
@@ -198,7 +199,10 @@ TEST(WinSaveWriteTest, WriteThatTakesNothingFailsAndKeepsTheOldFile) {
         const auto before = folder.Names();
         const EInOutError error =
             CaughtInOutError([&] { WriteFileContent(table, kTable, {.Calls = &calls}); });
-        EXPECT_STREQ(error.what(), "I/O ｴﾗｰ (29)");
+        // In place, the file's length had changed already: the old table is gone.
+        EXPECT_EQ(error.what(), std::string("I/O ｴﾗｰ (29)") +
+                                    (linked ? "\nﾌｧｲﾙには不完全な乱数表が残っています" : ""));
+        EXPECT_EQ(error.LeftIncomplete(), linked);
         EXPECT_EQ(folder.Names(), before);
         if (!linked) {
             EXPECT_EQ(ReadBytes(table), kOld);
