@@ -19,9 +19,11 @@ struct TShellRun {
     std::string Out;
 };
 
+// Runs command with no locale variable of the caller's: a test that wants a
+// language sets it in the command.
 TShellRun Shell(const std::string& command) {
     TShellRun run;
-    FILE* pipe = ::popen(("bash -c '" + command + "'").c_str(), "r");
+    FILE* pipe = ::popen(("bash -c 'unset LC_ALL LC_MESSAGES LANG; " + command + "'").c_str(), "r");
     if (pipe == nullptr)
         return run;
     char buffer[4096];
