@@ -168,6 +168,26 @@ QString FullDevice(const QTemporaryDir& folder) {
 
 Q_DECLARE_METATYPE(TMakeFailure)
 
+// The window's Tab stops in the design's order, once round from the first;
+// of the destination's two items only the selected one, radio, is a stop.
+static QStringList DesignTabStops(const QString& radio) {
+    QStringList stops{"StrN", "StrU", "StrL"};
+    for (int i = 1; i <= 24; ++i) {
+        stops << QStringLiteral("Str%1").arg(i);
+    }
+    stops << "BtnAllSel"
+          << "BtnNoSel"
+          << "StrNopt"
+          << "ColSpChk"
+          << "EditRow"
+          << "RowSpChk"
+          << "ColTbChk" << radio << "BtnMake"
+          << "BtnClose"
+          << "EditCol"
+          << "MemoTable";
+    return stops;
+}
+
 class TestMainForm : public QObject {
     Q_OBJECT
 
@@ -484,23 +504,8 @@ class TestMainForm : public QObject {
 
     void tabWalksTheDesignOrder() {
         ShowForm();
-        QStringList expected{"StrN", "StrU", "StrL"};
-        for (int i = 1; i <= 24; ++i) {
-            expected << QStringLiteral("Str%1").arg(i);
-        }
-        expected << "BtnAllSel"
-                 << "BtnNoSel"
-                 << "StrNopt"
-                 << "ColSpChk"
-                 << "EditRow"
-                 << "RowSpChk"
-                 << "ColTbChk"
-                 << "OutputItem0"
-                 << "BtnMake"
-                 << "BtnClose"
-                 << "EditCol"
-                 << "MemoTable"
-                 << "StrN";
+        QStringList expected = DesignTabStops(QStringLiteral("OutputItem0"));
+        expected << "StrN";
         QStringList walked{QApplication::focusWidget()->objectName()};
         for (qsizetype i = 1; i < expected.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -525,20 +530,7 @@ class TestMainForm : public QObject {
         const QString radio = QStringLiteral("OutputItem%1").arg(destination);
         Find<QRadioButton>(qPrintable(radio))->setChecked(true);
         ShowForm();
-        QStringList expected{"StrN", "StrU", "StrL"};
-        for (int i = 1; i <= 24; ++i) {
-            expected << QStringLiteral("Str%1").arg(i);
-        }
-        expected << "BtnAllSel"
-                 << "BtnNoSel"
-                 << "StrNopt"
-                 << "ColSpChk"
-                 << "EditRow"
-                 << "RowSpChk"
-                 << "ColTbChk" << radio << "BtnMake"
-                 << "BtnClose"
-                 << "EditCol"
-                 << "MemoTable";
+        QStringList expected = DesignTabStops(radio);
         if (backward) {
             std::reverse(expected.begin() + 1, expected.end());
         }
