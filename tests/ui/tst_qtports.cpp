@@ -346,8 +346,11 @@ class TestQtPorts : public QObject {
     // dialog opens in Documents instead; anywhere else, where it works.
     void saveDialogStartsInDocumentsOnlyFromTheProgramsFolder_data() {
         QTest::addColumn<bool>("inProgramFolder");
-        QTest::newRow("program's folder") << true;
+        // Another folder first: Qt remembers the folder a dialog was in for
+        // the rest of the process, and Documents, unlike the earlier tests'
+        // folders, is still there afterwards.
         QTest::newRow("another folder") << false;
+        QTest::newRow("program's folder") << true;
     }
     void saveDialogStartsInDocumentsOnlyFromTheProgramsFolder() {
         QFETCH(bool, inProgramFolder);
