@@ -28,8 +28,10 @@ for exe in ui/zelbo.exe cli/zelbo-cli.exe; do
     # Debian's strip writes SOURCE_DATE_EPOCH as the PE time stamp; another
     # would write the current time, which the check below refuses.
     x86_64-w64-mingw32-strip -o "$stage/$(basename "$exe")" "$build/$exe"
-    stamp="$(x86_64-w64-mingw32-objdump -p "$stage/$(basename "$exe")" |
-        sed -n 's/^Time\/Date[[:space:]]*//p')"
+    # The file header's stamp, in UTC as the check reads it; the debug
+    # directory's "Time/Date stamp" lines below it are another matter.
+    stamp="$(TZ=UTC x86_64-w64-mingw32-objdump -p "$stage/$(basename "$exe")" |
+        awk -F'\t+' '$1 == "Time/Date" && !found { print $2; found = 1 }')"
     if [ "$(date -u -d "$stamp" +%s)" != "$SOURCE_DATE_EPOCH" ]; then
         echo "package-windows.sh: $exe has the PE time stamp $stamp, not the commit's" \
             "$(date -u -d "@$SOURCE_DATE_EPOCH")" >&2
