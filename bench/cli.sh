@@ -10,8 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-bench-cli}
 bash scripts/deps.sh build bench
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-    -DZELBO_BUILD_BENCH=OFF >/dev/null
+cmake --preset cli-release -B "$build" >/dev/null
 cmake --build "$build" --target zelbo-cli -j2 >/dev/null
 cli=$(realpath "$build/cli/zelbo-cli")
 file=$(realpath "$build")/cli-bench-output

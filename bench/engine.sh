@@ -20,7 +20,7 @@ esac
 
 if [ "$windows" -eq 0 ]; then
     build=build-bench-engine
-    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DZELBO_BUILD_BENCH=ON >/dev/null
+    cmake --preset bench -B "$build" >/dev/null
     cmake --build "$build" --target engine_bench -j2 >/dev/null
     run=("$build/bench/engine_bench")
     # path FILE: FILE as the benchmark names it.
@@ -29,14 +29,11 @@ else
     build=build-bench-engine-windows
     bash scripts/deps.sh windows windows-bench
     bash scripts/windows-deps.sh openssl benchmark
-    cache="$(bash scripts/windows-deps.sh prefix)"
-    benchmark="$(bash scripts/windows-deps.sh benchmark-prefix)"
+    ZELBO_WINDOWS_CACHE="$(bash scripts/windows-deps.sh prefix)"
+    ZELBO_WINDOWS_BENCHMARK="$(bash scripts/windows-deps.sh benchmark-prefix)"
+    export ZELBO_WINDOWS_CACHE ZELBO_WINDOWS_BENCHMARK
     # A configured folder keeps its toolchain; CMake would warn that it is unused.
-    cmake -S . -B "$build" -G Ninja --no-warn-unused-cli \
-        -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake \
-        -DCMAKE_BUILD_TYPE=Release -DZELBO_LIBRARIES_ONLY=ON -DBUILD_TESTING=OFF \
-        -DZELBO_BUILD_BENCH=ON "-DCMAKE_PREFIX_PATH=$cache/openssl;$benchmark" \
-        -DOPENSSL_ROOT_DIR="$cache/openssl" -DOPENSSL_USE_STATIC_LIBS=ON >/dev/null
+    cmake --preset bench-windows -B "$build" --no-warn-unused-cli >/dev/null
     cmake --build "$build" --target engine_bench -j2 >/dev/null
     source scripts/wine-env.sh
     wine_prefix_start "$(wine_prefix_folder bench)"

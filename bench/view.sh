@@ -5,10 +5,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build}"
-if [ -f "$build/CMakeCache.txt" ]; then
-  cmake -S . -B "$build" -DZELBO_BUILD_BENCH=ON >/dev/null
-else
-  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELBO_BUILD_BENCH=ON
-fi
+cmake --preset native -B "$build" >/dev/null
 cmake --build "$build" --target view_bench -j2
 QT_QPA_PLATFORM=offscreen "$build/bench/view_bench"

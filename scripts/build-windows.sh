@@ -21,18 +21,15 @@ esac
 
 bash scripts/deps.sh windows windows-gui
 bash scripts/windows-deps.sh openssl qt
-cache="$(bash scripts/windows-deps.sh prefix)"
+ZELBO_WINDOWS_CACHE="$(bash scripts/windows-deps.sh prefix)"
+export ZELBO_WINDOWS_CACHE
 # The same commit gives the same programs (scripts/check-reproducible.sh):
 # the commit's time for the PE time stamps and rcc's file times, the build
 # folders mapped out.
 SOURCE_DATE_EPOCH="$(bash scripts/source-date.sh)"
 export SOURCE_DATE_EPOCH
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake \
-    -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DZELBO_REPRODUCIBLE=ON \
-    "-DCMAKE_PREFIX_PATH=$cache/openssl;$cache/qt" -DOPENSSL_ROOT_DIR="$cache/openssl" \
-    -DOPENSSL_USE_STATIC_LIBS=ON -DQT_HOST_PATH=/usr \
-    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+cmake --preset windows -B "$build"
 cmake --build "$build" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 
 if [ "$run_tests" -eq 1 ]; then

@@ -5,9 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 case "${1:-all}" in
-    run) extras=(-DBUILD_TESTING=OFF -DZELBO_BUILD_BENCH=OFF) ;;
-    all) extras=(-DBUILD_TESTING=ON -DZELBO_BUILD_BENCH=ON) ;;
+    run) preset=native-run ;;
+    all) preset=native ;;
     *) echo "build.sh: unknown target '$1' (run or all)" >&2; exit 2 ;;
 esac
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${extras[@]}"
+cmake --preset "$preset"
 cmake --build build -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"

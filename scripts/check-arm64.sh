@@ -7,8 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build-arm64}"
 bash scripts/deps.sh arm64
-cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELBO_LIBRARIES_ONLY=ON -DBUILD_TESTING=ON
+cmake --preset arm64 -B "$build"
 cmake --build "$build" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 # The reruns as an ordinary user start the arm64 binary themselves, which
 # without binfmt_misc the kernel cannot do; the permission checks they add do

@@ -10,11 +10,9 @@ cd "$(dirname "$0")/.."
 build="${1:-build-windows-libs}"
 bash scripts/deps.sh windows
 bash scripts/windows-deps.sh openssl
-cache="$(bash scripts/windows-deps.sh prefix)"
-cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELBO_LIBRARIES_ONLY=ON -DBUILD_TESTING=ON \
-    -DCMAKE_PREFIX_PATH="$cache/openssl" -DOPENSSL_ROOT_DIR="$cache/openssl" \
-    -DOPENSSL_USE_STATIC_LIBS=ON
+ZELBO_WINDOWS_CACHE="$(bash scripts/windows-deps.sh prefix)"
+export ZELBO_WINDOWS_CACHE
+cmake --preset windows-libs -B "$build"
 cmake --build "$build" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 source scripts/wine-env.sh
 wine_prefix_start "$(wine_prefix_folder tests)"

@@ -6,8 +6,7 @@ repo="$(cd "$(dirname "$0")/../.." && pwd)"
 seconds="${1:-60}"
 build="$repo/build-fuzz"
 
-CC=clang CXX=clang++ cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DZELBO_BUILD_FUZZ=ON -DZELBO_BUILD_BENCH=OFF
+cmake -S "$repo" --preset fuzz
 cmake --build "$build" --target int_conversion_fuzz -j2
 
 # The fuzzer adds what it finds to the corpus it runs on; keep the repository's seeds as they are.
