@@ -18,7 +18,7 @@ source "$here/display-session.sh"
 need Xvfb xvfb
 need dbus-daemon dbus
 need xdotool xdotool
-plugins=/usr/lib/*/qt6/plugins/platforminputcontexts
+plugins='/usr/lib/*/qt6/plugins/platforminputcontexts'
 case "$framework" in
     fcitx)
         need fcitx5 fcitx5
