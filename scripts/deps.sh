@@ -38,13 +38,14 @@ packages_of() {
         # Qt's Wayland plugin, so Wayland desktops get native windows.
         run) echo fonts-ipafont-gothic fonts-ipafont-mincho qt6-translations-l10n qt6-wayland ;;
         # The desktop tests add the displays, the GTK program that pastes, the
-        # accessibility bus, every Japanese font the package accepts and fcitx5
-        # with mozc, the input method the number fields keep off, and xclip.
+        # accessibility bus, every Japanese font the package accepts, fcitx5
+        # and ibus with mozc, the input methods the number fields keep off,
+        # xclip and CopyQ, the clipboard history that leaves the table out.
         test) echo libgtest-dev libgmock-dev libbenchmark-dev fonts-ipafont-gothic \
                    desktop-file-utils appstream groff-base man-db locales util-linux \
                    xvfb xdotool weston wl-clipboard python3-gi gir1.2-gtk-3.0 gir1.2-atspi-2.0 \
                    at-spi2-core dbus fonts-noto-cjk fonts-vlgothic \
-                   fcitx5 fcitx5-mozc fcitx5-frontend-qt6 xclip ;;
+                   fcitx5 fcitx5-mozc fcitx5-frontend-qt6 ibus ibus-mozc xclip copyq ;;
         bench) echo pwgen openssl time ;;
         # libstdc++6:arm64 puts the C++ library beside the arm64 loader, where qemu finds it.
         arm64) echo cmake make g++-aarch64-linux-gnu libstdc++6:arm64 libssl-dev:arm64 \

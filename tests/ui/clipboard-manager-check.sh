@@ -42,12 +42,7 @@ zelbo_pid=$!
 pids+=($zelbo_pid)
 await_window --name '^乱数表作成$' || exit 1
 focus "$window" || exit 1
-# Shift+Tab five times to the destination, ↓ to the clipboard, Tab to 作成.
-xdotool key --delay 50 shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab Down Tab space
-box_shown() { xdotool search --onlyvisible --pid "$zelbo_pid" 2>/dev/null | grep -vqx "$window"; }
-await box_shown || { echo "no box after 作成" >&2; cat "$work/zelbo.log" >&2; exit 1; }
-xdotool key Return
-await sh -c "! xdotool search --onlyvisible --pid $zelbo_pid 2>/dev/null | grep -vqx $window"
+table_to_clipboard "$zelbo_pid" || { cat "$work/zelbo.log" >&2; exit 1; }
 [ "$(xclip -selection clipboard -o)" != "" ] || { echo "no table on the clipboard" >&2; exit 1; }
 focus "$window" || exit 1
 started=$(date +%s%N)

@@ -2,7 +2,7 @@
 # skipping, a work folder that every user can reach and that goes whatever
 # way the script ends, waiting against one deadline, an Xvfb display, windows
 # found and focused once they are really there, and the home of a user to run
-# as.
+# as, and the keys that make a table to the clipboard.
 
 # Window titles match as UTF-8 whatever the caller's locale: in a login shell
 # without one, xdotool never matches a Japanese title.
@@ -71,6 +71,19 @@ await_window() {
 focus() {
     _focused() { xdotool windowfocus "$1" 2>/dev/null; [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
     await _focused "$1"
+}
+
+# table_to_clipboard PID: in the main window (window) of process PID, focused,
+# the keys that make a table to the clipboard: Shift+Tab five times to the
+# destination, ↓ to the clipboard, Tab to 作成 and Space; then Enter closes
+# the box that says it is done.
+table_to_clipboard() {
+    _box_shown() { xdotool search --onlyvisible --pid "$1" 2>/dev/null | grep -vqx "$window"; }
+    _box_gone() { ! _box_shown "$1"; }
+    xdotool key --delay 50 shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab Down Tab space
+    await _box_shown "$1" || { echo "no box after 作成" >&2; return 1; }
+    xdotool key Return
+    await _box_gone "$1"
 }
 
 # An Xvfb display of its own in DISPLAY; -displayfd tells its number once it

@@ -2,7 +2,10 @@
 // outside (through an input method). Each line "focus NAME" on standard input
 // turns on the switch that enables field NAME, empties the field, gives it the
 // focus and answers "focused NAME"; every text the field then takes is told
-// as "text NAME TEXT", so the script can wait for what the keys gave.
+// as "text NAME TEXT", so the script can wait for what the keys gave. What an
+// input method sends a field is told before the field sees it, as
+// "preedit NAME TEXT" and "commit NAME TEXT": a field that drops it hides it
+// from the screen, not from this report.
 #include "tests/ui/UiFakes.h"
 
 #include "engine/RandomSource.h"
@@ -11,6 +14,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QInputMethodEvent>
 #include <QSocketNotifier>
 #include <QTextStream>
 
@@ -32,6 +36,28 @@ const std::map<QString, QString> kSwitchOf{
     {QStringLiteral("EditRowSpc"), QStringLiteral("RowSpChk")},
     {QStringLiteral("EditColTab"), QStringLiteral("ColTbChk")}};
 
+// Tells what an input method sends a field, before the field sees it.
+class TInputMethodReport : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::InputMethod) {
+            const auto* input = static_cast<QInputMethodEvent*>(event);
+            if (!input->preeditString().isEmpty()) {
+                Say(QStringLiteral("preedit %1 %2")
+                        .arg(watched->objectName(), input->preeditString()));
+            }
+            if (!input->commitString().isEmpty()) {
+                Say(QStringLiteral("commit %1 %2")
+                        .arg(watched->objectName(), input->commitString()));
+            }
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -44,7 +70,9 @@ int main(int argc, char** argv) {
     test::TRecordingErrorBox errorBox;
     TForm1 form(random, ports, errorBox);
 
+    TInputMethodReport report;
     for (auto* field : form.findChildren<TEditEx*>()) {
+        field->installEventFilter(&report);
         QObject::connect(field, &QLineEdit::textChanged, field, [field](const QString& text) {
             Say(QStringLiteral("text %1 %2").arg(field->objectName(), text));
         });
