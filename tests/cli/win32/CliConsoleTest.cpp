@@ -2,7 +2,7 @@
 // messages and help are read back from the screen as characters. Wine gives
 // a console a screen only on a display; without one these tests skip, and
 // ctest runs them again under Xvfb (cli/console_on_a_display).
-#include "tests/cli/win32/JapaneseLocale.h"
+#include "tests/cli/win32/ProgramLocale.h"
 #include "tests/platform/win32/WinConsoleInterrupt.h"
 
 #include <gtest/gtest.h>
@@ -71,7 +71,7 @@ std::wstring Program() {
 
 // Runs the program in a Japanese locale with both its outputs on screen.
 DWORD RunOnScreen(const std::wstring& arguments, const TScreen& screen) {
-    const TJapaneseLocale japanese;
+    const TProgramLocale japanese(L"ja_JP.UTF-8");
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;

@@ -1,6 +1,6 @@
 // zelbo-cli.exe as a Windows program starts it: a wide command line, its
 // standard output and error on pipes of the test's own.
-#include "tests/cli/win32/JapaneseLocale.h"
+#include "tests/cli/win32/ProgramLocale.h"
 
 #include "version/Version.h"
 
@@ -88,6 +88,7 @@ TEST(CliWindowsTest, ReaderThatQuitsEndsTheProgramQuietly) {
 }
 
 TEST(CliWindowsTest, VersionAndUsageErrorStatus) {
+    const zelbo::cli::test::TProgramLocale english(L"C");
     const TRun version = RunProgram(L"--version");
     EXPECT_EQ(version.Status, 0u);
     EXPECT_EQ(version.Out, std::string("zelbo-cli ") + zelbo::version::kFileVersion + "\n");
@@ -102,7 +103,7 @@ TEST(CliWindowsTest, JapaneseTextsStayUtf8BytesWhenRedirected) {
     TRun wrong;
     TRun help;
     {
-        const zelbo::cli::test::TJapaneseLocale japanese;
+        const zelbo::cli::test::TProgramLocale japanese(L"ja_JP.UTF-8");
         wrong = RunProgram(L"-c 0");
         help = RunProgram(L"--help");
     }
@@ -138,7 +139,7 @@ TEST(CliWindowsTest, DeviceNamesGiveTheBadNameTextAndNoSuccess) {
     for (const std::wstring name : {L"CON", L"NUL.txt", L"aux.txt", L"com1 .log", L"LPT9."}) {
         TRun run;
         {
-            const zelbo::cli::test::TJapaneseLocale japanese;
+            const zelbo::cli::test::TProgramLocale japanese(L"ja_JP.UTF-8");
             run = RunProgram(L"-c 4 -o \"" + name + L"\"");
         }
         const std::string utf8(name.begin(), name.end());
