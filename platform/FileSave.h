@@ -35,7 +35,7 @@ enum class TSaveTargetKind {
 };
 
 // The backend's system calls, for its own tests to make fail; each backend
-// defines it (platform/posix/SaveCalls.h).
+// defines it (platform/posix/SaveCalls.h, platform/win32/SaveCalls.h).
 struct TSaveCalls;
 
 // Thrown by a save that stopped because TSaveOptions::Cancel asked it to.
@@ -83,11 +83,14 @@ TSaveTargetKind FindSaveTargetKind(const std::filesystem::path& path);
 //    sets the length to the new one and overwrites from the start. A device
 //    failure after that can still leave a piece; nothing else can.
 // 3. A stop (Cancel, an interrupt) is heard at every write, after every short
-//    write and while a write waits for a slow reader; the save then throws
-//    and a replaced file stays as it was. Once an in-place rewrite has changed
-//    the file, a stop is held instead: the save runs to its end, so the file
-//    never holds a piece of a table, and the caller finds the interrupt
-//    after Commit (ThrowIfInterrupted).
+//    write, while a write waits for a slow reader and at Commit; the save
+//    then throws and a replaced file stays as it was: a stop that comes after
+//    the last write but before Commit still keeps the old file and leaves no
+//    new one. Once an in-place rewrite has changed the file, a stop is held
+//    instead: the save runs to its end, Commit included, so the file never
+//    holds a piece of a table, and the caller finds the interrupt after
+//    Commit (ThrowIfInterrupted). A stream has taken its bytes as they came;
+//    its Commit only closes it.
 // 4. A symbolic link in a folder that others may write and that is sticky
 //    (like /tmp) is followed only when its owner is the user or the folder's
 //    owner, as the Linux kernel's fs.protected_symlinks would; any other is
