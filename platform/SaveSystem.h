@@ -62,8 +62,8 @@ class TSaveSystem {
     TSaveSystem(const TSaveSystem&) = delete;
     TSaveSystem& operator=(const TSaveSystem&) = delete;
 
-    TSaveMethod Method() const;
-    bool Exists() const;
+    TSaveMethod Method() const { return method_; }
+    bool Exists() const { return exists_; }
     // For a file that exists: refuses one the user could not open to write.
     void RequireWritable();
 
@@ -120,6 +120,9 @@ class TSaveSystem {
 
   private:
     std::unique_ptr<TData> data_;
+    // What the constructor found; OpenInPlace makes it InPlace.
+    TSaveMethod method_;
+    bool exists_;
 };
 
 } // namespace zelbo

@@ -78,17 +78,10 @@ struct TSaveSystem::TData {
 };
 
 TSaveSystem::TSaveSystem(const std::filesystem::path& path, const TSaveCalls* calls)
-    : data_(std::make_unique<TData>(FindSaveTarget(path.native()), calls ? *calls : kRealCalls)) {}
+    : data_(std::make_unique<TData>(FindSaveTarget(path.native()), calls ? *calls : kRealCalls)),
+      method_(data_->Target.Method), exists_(data_->Target.Exists) {}
 
 TSaveSystem::~TSaveSystem() = default;
-
-TSaveMethod TSaveSystem::Method() const {
-    return data_->Target.Method;
-}
-
-bool TSaveSystem::Exists() const {
-    return data_->Target.Exists;
-}
 
 // FindSaveTarget already refused a file the user may not write.
 void TSaveSystem::RequireWritable() {}
@@ -108,7 +101,7 @@ void TSaveSystem::OpenStream() {
 
 std::uint64_t TSaveSystem::OpenInPlace() {
     TData& d = *data_;
-    d.Target.Method = TSaveMethod::InPlace;
+    method_ = TSaveMethod::InPlace;
     d.File.Reset(OpenSaveTarget(d.Target, O_WRONLY | O_NONBLOCK));
     if (!d.File.IsOpen())
         throw InOutErrorFor(errno, d.Path());
@@ -265,7 +258,7 @@ std::size_t TSaveSystem::WritePiece(std::string_view bytes, const TPieceRule& ru
 
 void TSaveSystem::KeepOldMetadata() {
     TData& d = *data_;
-    if (d.Target.Method == TSaveMethod::Replace) {
+    if (method_ == TSaveMethod::Replace) {
         KeepMetadata(d.Old.Get(), d.Target.Status, d.File.Get(), d.Path());
         return;
     }

@@ -223,11 +223,12 @@ struct TSaveSystem::TData {
 
     TTarget Target;
     const TSaveCalls& Calls;
-    THandle Old;
-    THandle File;
+    // A stream's overlapped writes wait on it.
     THandle Event{nullptr};
     // The old file's access list, which a replacement has from its creation.
     TKeptAccess Access;
+    THandle File;
+    THandle Old;
     // The most one WriteFile is given.
     DWORD MaxPiece = kMaxWrite;
     // The temporary file while it exists.
@@ -296,17 +297,10 @@ std::wstring Widened(const std::string& ascii) {
 } // namespace
 
 TSaveSystem::TSaveSystem(const std::filesystem::path& path, const TSaveCalls* calls)
-    : data_(std::make_unique<TData>(FindTarget(path.native()), calls ? *calls : kRealCalls)) {}
+    : data_(std::make_unique<TData>(FindTarget(path.native()), calls ? *calls : kRealCalls)),
+      method_(data_->Target.Method), exists_(data_->Target.Exists) {}
 
 TSaveSystem::~TSaveSystem() = default;
-
-TSaveMethod TSaveSystem::Method() const {
-    return data_->Target.Method;
-}
-
-bool TSaveSystem::Exists() const {
-    return data_->Target.Exists;
-}
 
 void TSaveSystem::RequireWritable() {
     const THandle file(OpenOld(data_->Target.Path, 0));
@@ -335,7 +329,7 @@ void TSaveSystem::OpenStream() {
 
 std::uint64_t TSaveSystem::OpenInPlace() {
     TData& d = *data_;
-    d.Target.Method = TSaveMethod::InPlace;
+    method_ = TSaveMethod::InPlace;
     // The old file's own handle shares no writing with this one.
     d.Old.Reset();
     d.File.Reset(OpenOld(d.Target.Path, 0));
@@ -429,7 +423,7 @@ TCreateResult TSaveSystem::CreateTemporary(const std::string& name, unsigned) {
 void TSaveSystem::Reserve(std::uint64_t size) {
     TData& d = *data_;
     // An allocation below the file's length would cut the old file short.
-    if (d.Target.Method == TSaveMethod::InPlace)
+    if (method_ == TSaveMethod::InPlace)
         size = std::max(size, d.Target.Size);
     ReserveRoom(d.Calls, d.File.Get(), size);
 }
@@ -452,7 +446,7 @@ void TSaveSystem::SetLength(std::uint64_t size) {
 std::size_t TSaveSystem::WritePiece(std::string_view bytes, const TPieceRule& rule) {
     TData& d = *data_;
     const DWORD part = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), d.MaxPiece));
-    const DWORD written = d.Target.Method == TSaveMethod::Stream
+    const DWORD written = method_ == TSaveMethod::Stream
                               ? WriteStream(d, bytes.data(), part, rule)
                               : WriteFileOnce(d, bytes.data(), part, rule);
     // A write that takes nothing would loop for ever.
@@ -466,7 +460,7 @@ std::size_t TSaveSystem::WritePiece(std::string_view bytes, const TPieceRule& ru
 // place keeps its own.
 void TSaveSystem::KeepOldMetadata() {
     TData& d = *data_;
-    if (d.Target.Method != TSaveMethod::Replace)
+    if (method_ != TSaveMethod::Replace)
         return;
     FILE_BASIC_INFO basic{};
     basic.CreationTime.LowPart = d.Target.Created.dwLowDateTime;
