@@ -95,6 +95,15 @@ TSaveTargetKind FindSaveTargetKind(const std::filesystem::path& path);
 //    (like /tmp) is followed only when its owner is the user or the folder's
 //    owner, as the Linux kernel's fs.protected_symlinks would; any other is
 //    refused as AccessDenied, since another user may have planted it there.
+//    This holds for every component of the path, and what is opened must be
+//    what was checked (device and inode), else AccessDenied before a byte is
+//    written. Windows has no sticky folders; its analogue is a folder that
+//    everyone, every signed-in user or the Users group may add entries to
+//    (the root of C:, C:\Users\Public): there a symbolic link or junction
+//    among the path's components as written is followed only when its owner
+//    is the user, the folder's owner, the system or the administrators.
+//    Links elsewhere are followed as Windows follows them. The file opened
+//    must be the one checked (volume serial and file index).
 
 // Saves a file of known size piece by piece; the one way any layer writes a
 // file.

@@ -6,6 +6,7 @@
 
 #include "platform/win32/Handle.h"
 #include "platform/win32/SaveCalls.h"
+#include "platform/win32/SaveTarget.h"
 #include "platform/win32/WinError.h"
 
 #include <windows.h>
@@ -33,124 +34,6 @@ constexpr std::int64_t kStopPollMs = 100;
 
 const TSaveCalls kRealCalls{};
 
-[[noreturn]] void ThrowCode(DWORD code) {
-    throw InOutErrorOf(static_cast<int>(code));
-}
-
-[[noreturn]] void ThrowLast() {
-    throw LastInOutError();
-}
-
-std::wstring FullPath(const std::wstring& path) {
-    const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    if (size == 0)
-        ThrowLast();
-    std::wstring full(size, L'\0');
-    const DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
-    if (length == 0 || length >= size)
-        ThrowLast();
-    full.resize(length);
-    return full;
-}
-
-// The path of an open file, links and junctions resolved.
-std::wstring FinalPath(HANDLE file) {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = GetFinalPathNameByHandleW(file, path.data(),
-                                                       static_cast<DWORD>(path.size()),
-                                                       FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-        if (length == 0)
-            ThrowLast();
-        if (length < path.size()) {
-            path.resize(length);
-            return path;
-        }
-        path.resize(length + 1);
-    }
-}
-
-std::wstring FolderOf(const std::wstring& path) {
-    const auto slash = path.find_last_of(L"\\/");
-    return slash == std::wstring::npos ? std::wstring(L".") : path.substr(0, slash + 1);
-}
-
-// Named pipes, consoles, NUL and the other devices: "\\.\NAME", as
-// GetFullPathNameW also writes the old device names (NUL, CON, COM1).
-bool IsDevicePath(const std::wstring& full) {
-    return full.starts_with(L"\\\\.\\") && !full.starts_with(L"\\\\.\\UNC\\");
-}
-
-struct TTarget {
-    // The file that gets the table, at the end of any links.
-    std::wstring Path;
-    bool Exists = false;
-    TSaveMethod Method = TSaveMethod::Replace;
-    // Bytes the file takes now, which saving it in place gives back.
-    std::uint64_t Size = 0;
-    // What the replacement takes over from the old file.
-    DWORD Attributes = 0;
-    FILETIME Created{};
-};
-
-// NTFS and FAT hold names of at most 255 UTF-16 units; a longer one is a bad
-// name, not a missing file.
-void RequireShortComponents(const std::wstring& path) {
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        const auto end = std::min(path.find_first_of(L"\\/", start), path.size());
-        if (end - start > 255)
-            ThrowCode(ERROR_FILENAME_EXCED_RANGE);
-        start = end + 1;
-    }
-}
-
-TTarget FindTarget(const std::wstring& path) {
-    TTarget target;
-    target.Path = FullPath(path);
-    if (IsDevicePath(target.Path)) {
-        target.Exists = true;
-        target.Method = TSaveMethod::Stream;
-        return target;
-    }
-    RequireShortComponents(target.Path);
-    // Only the file's attributes: no access others' share modes could refuse.
-    const THandle file(CreateFileW(target.Path.c_str(), FILE_READ_ATTRIBUTES,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (!file.IsOpen()) {
-        const DWORD error = GetLastError();
-        if (error != ERROR_FILE_NOT_FOUND)
-            ThrowCode(error);
-        return target;
-    }
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(file.Get(), &info))
-        ThrowLast();
-    // A folder of that name is no file; creating one there is refused.
-    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        ThrowCode(ERROR_ACCESS_DENIED);
-    // Windows refuses to write a read-only file, whoever asks.
-    if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
-        ThrowCode(ERROR_ACCESS_DENIED);
-    target.Exists = true;
-    target.Attributes = info.dwFileAttributes;
-    target.Created = info.ftCreationTime;
-    target.Path = FinalPath(file.Get());
-    target.Size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
-    // Replacing one name of a file with other hard links would part it from them.
-    if (info.nNumberOfLinks > 1)
-        target.Method = TSaveMethod::InPlace;
-    return target;
-}
-
-// The old file, held while the table is written: others may read it, not
-// write it. Refused for a read-only file (access denied) and for one another
-// program holds (sharing violation, 32).
-HANDLE OpenOld(const std::wstring& path, DWORD extraAccess) {
-    return CreateFileW(path.c_str(), GENERIC_WRITE | extraAccess, FILE_SHARE_READ, nullptr,
-                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-}
 
 // Makes the room for size bytes the file's own, leaving its length and bytes
 // as they are, so another program filling the disk meanwhile cannot make the
@@ -303,7 +186,7 @@ TSaveSystem::TSaveSystem(const std::filesystem::path& path, const TSaveCalls* ca
 TSaveSystem::~TSaveSystem() = default;
 
 void TSaveSystem::RequireWritable() {
-    const THandle file(OpenOld(data_->Target.Path, 0));
+    const THandle file(OpenTarget(data_->Target, 0, data_->Calls));
     if (!file.IsOpen())
         ThrowLast();
 }
@@ -332,7 +215,7 @@ std::uint64_t TSaveSystem::OpenInPlace() {
     method_ = TSaveMethod::InPlace;
     // The old file's own handle shares no writing with this one.
     d.Old.Reset();
-    d.File.Reset(OpenOld(d.Target.Path, 0));
+    d.File.Reset(OpenTarget(d.Target, 0, d.Calls));
     if (!d.File.IsOpen())
         ThrowLast();
     return d.Target.Size;
@@ -342,12 +225,12 @@ TReplaceStart TSaveSystem::StartReplace() {
     TData& d = *data_;
     if (!d.Target.Exists)
         return TReplaceStart::Replace;
-    d.Old.Reset(OpenOld(d.Target.Path, READ_CONTROL));
+    d.Old.Reset(OpenTarget(d.Target, READ_CONTROL, d.Calls));
     if (!d.Old.IsOpen()) {
         const DWORD error = GetLastError();
         // Allowed to write the file but not to read its access list: no new
         // file could be given it, so the file itself is written.
-        if (error == ERROR_ACCESS_DENIED && THandle(OpenOld(d.Target.Path, 0)).IsOpen())
+        if (error == ERROR_ACCESS_DENIED && THandle(OpenTarget(d.Target, 0, d.Calls)).IsOpen())
             return TReplaceStart::InPlaceOnly;
         ThrowCode(error);
     }

@@ -104,6 +104,8 @@ std::string BringStop(TStop stop, std::atomic<bool>& cancel) {
 
 TEST_P(FileSaveContract, StopEndsBeforeAnyChangeOrIsHeldToTheEnd) {
     const TStopCase& c = GetParam();
+    if (c.Stop == TStop::Interrupt && !InterruptWhyNot().empty())
+        GTEST_SKIP() << InterruptWhyNot();
     MakeTarget(c.Target);
     const std::vector<std::string> before = folder_.Names();
 
@@ -237,12 +239,11 @@ TEST_F(FileSaveRules, InPlaceFileChangesOnlyAtTheFirstWrite) {
 // folder of the user's own is followed and stays a link.
 TEST_F(FileSaveRules, OwnLinkIsFollowedAndStays) {
     WriteBytes(folder_ / "real.txt", kOld);
-    std::error_code error;
-    std::filesystem::create_symlink("real.txt", Table(), error);
-    if (error)
-        GTEST_SKIP() << "no symbolic links here: " << error.message();
+    const std::string whyNot = MakeSymbolicLink("real.txt", Table());
+    if (!whyNot.empty())
+        GTEST_SKIP() << "no symbolic links here: " << whyNot;
     WriteFileContent(Table(), kTable);
-    EXPECT_TRUE(std::filesystem::is_symlink(Table()));
+    EXPECT_TRUE(IsSymbolicLink(Table()));
     EXPECT_EQ(ReadBytes(folder_ / "real.txt"), kTable);
     EXPECT_EQ(folder_.Names(), (std::vector<std::string>{"real.txt", "table.txt"}));
 }
@@ -268,6 +269,8 @@ class PipeStopContract : public testing::TestWithParam<TPipeStopCase> {};
 // the test itself ends.
 TEST_P(PipeStopContract, WhileTheReaderStallsEndsTheSave) {
     const TPipeStopCase& c = GetParam();
+    if (c.Stop == TStop::Interrupt && !InterruptWhyNot().empty())
+        GTEST_SKIP() << InterruptWhyNot();
     TTestFolder folder;
     TStalledReader reader(folder.Path());
     if (reader.Path().empty())

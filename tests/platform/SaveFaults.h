@@ -27,9 +27,18 @@ struct TShortWrites {
 // The calls that write through script, for TSaveOptions::Calls.
 const TSaveCalls* ShortWriteCalls(TShortWrites& script);
 
-// Brings an interrupt (Ctrl+C) to the TInterruptGuard alive and returns once
-// it is marked; empty, or why this process cannot have one.
+// Empty where this process can be sent an interrupt (Ctrl+C), else why not.
+// Call before the TInterruptGuard is made: it readies what sends it.
+std::string InterruptWhyNot();
+
+// Brings an interrupt to the TInterruptGuard alive and returns once it is
+// marked; empty, or why it did not come.
 std::string BringInterrupt();
+
+// Makes link a symbolic link to target (as written); empty, or why not.
+std::string MakeSymbolicLink(const std::filesystem::path& target,
+                             const std::filesystem::path& link);
+bool IsSymbolicLink(const std::filesystem::path& path);
 
 // A named pipe with a small buffer whose reader is there but takes nothing:
 // a POSIX fifo in folder, a Windows named pipe.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
@@ -36,9 +37,23 @@ const TSaveCalls* ShortWriteCalls(TShortWrites& script) {
     return &kShortCalls;
 }
 
+std::string InterruptWhyNot() {
+    return {};
+}
+
 // The guard's handler marks the interrupt before raise returns.
 std::string BringInterrupt() {
     return std::raise(SIGINT) == 0 ? std::string() : std::string("raise failed");
+}
+
+std::string MakeSymbolicLink(const std::filesystem::path& target,
+                             const std::filesystem::path& link) {
+    return ::symlink(target.c_str(), link.c_str()) == 0 ? std::string() : std::strerror(errno);
+}
+
+bool IsSymbolicLink(const std::filesystem::path& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
 }
 
 struct TStalledReader::TState {

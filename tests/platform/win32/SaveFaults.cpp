@@ -45,10 +45,51 @@ const TSaveCalls* ShortWriteCalls(TShortWrites& script) {
     return &kShortCalls;
 }
 
+// Its console comes with a handler that takes every event no guard
+// registered after it hears, so it is made before the guard.
+std::string InterruptWhyNot() {
+    return TConsoleInterrupt::WhyNot();
+}
+
 std::string BringInterrupt() {
     if (!TConsoleInterrupt::WhyNot().empty())
         return TConsoleInterrupt::WhyNot();
     return TConsoleInterrupt::Press() ? std::string() : std::string("Ctrl+C never came");
+}
+
+namespace {
+
+std::wstring FinalPathOf(const std::filesystem::path& path) {
+    const HANDLE file = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return {};
+    wchar_t final[4096];
+    const DWORD length = GetFinalPathNameByHandleW(file, final, 4096, FILE_NAME_NORMALIZED);
+    CloseHandle(file);
+    return length > 0 && length < 4096 ? std::wstring(final, length) : std::wstring();
+}
+
+} // namespace
+
+// Without administrator rights only where the system allows it (developer
+// mode). A link the system itself does not resolve to its target (wine
+// names the link, not its target) counts as none.
+std::string MakeSymbolicLink(const std::filesystem::path& target,
+                             const std::filesystem::path& link) {
+    if (!CreateSymbolicLinkW(link.c_str(), target.c_str(),
+                             SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE))
+        return "CreateSymbolicLinkW: " + std::to_string(GetLastError());
+    const std::wstring reached = FinalPathOf(link);
+    if (reached.empty() || reached != FinalPathOf(link.parent_path() / target))
+        return "the system does not resolve its own link to its target";
+    return {};
+}
+
+bool IsSymbolicLink(const std::filesystem::path& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
 struct TStalledReader::TState {
