@@ -44,7 +44,7 @@ struct ESaveCancelled {};
 struct TSaveOptions {
     std::chrono::milliseconds StallLimit = kStallLimit;
     // The window's Cancel, set from another thread: the save stops at its next
-    // write, or while a write waits for room, with ESaveCancelled.
+    // write, while a write waits for room or at Commit, with ESaveCancelled.
     const std::atomic<bool>* Cancel = nullptr;
     // The process's interrupts (platform/Interrupts.h) stop the save the same
     // way, with EInterrupted: the command line's Ctrl+C and SIGTERM.
