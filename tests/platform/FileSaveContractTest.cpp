@@ -193,9 +193,10 @@ TEST_F(FileSaveRules, TableNoVolumeHoldsIsRefusedBeforeAnyChange) {
         std::filesystem::remove(Other());
         MakeTarget(target);
         const std::vector<std::string> before = folder_.Names();
+        std::atomic<bool> changing{false};
         std::string outcome = "saved";
         try {
-            TFileSave save(Table(), kHuge);
+            TFileSave save(Table(), kHuge, {.Changing = &changing});
             save.Write(kTable);
         } catch (const EInOutError& error) {
             outcome = error.Kind() == TErrorKind::DiskFull ? "disk full" : error.what();
@@ -204,6 +205,7 @@ TEST_F(FileSaveRules, TableNoVolumeHoldsIsRefusedBeforeAnyChange) {
             outcome = "disk full";
         }
         EXPECT_EQ(outcome, "disk full");
+        EXPECT_FALSE(changing.load());
         EXPECT_EQ(folder_.Names(), before);
         if (target != TTarget::NewFile) {
             EXPECT_EQ(ReadBytes(Table()), kOld);

@@ -161,12 +161,7 @@ TEST_F(WinFileSaveTest, FullDiskLeavesTheOldFileAndNothingBeside) {
         EXPECT_EQ(ReadBytes(Table()), kOld);
         EXPECT_EQ(folder_.Names(), kOnlyTable);
     }
-    // More than the volume holds is refused before anything is written.
-    const EInOutError error =
-        CaughtInOutError([&] { TFileSave save(Table(), std::uint64_t{1} << 62); });
-    EXPECT_STREQ(error.what(), "I/O ｴﾗｰ (112)");
-    EXPECT_EQ(ReadBytes(Table()), kOld);
-    EXPECT_EQ(folder_.Names(), kOnlyTable);
+    // More than the volume holds: the contract's (FileSaveContractTest.cpp).
 }
 
 TEST_F(WinFileSaveTest, FailureBeforeCommitRemovesTheTemporaryFile) {
