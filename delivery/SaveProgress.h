@@ -25,7 +25,11 @@ struct TSaveProgress {
     // stopping would leave a piece of a table where a whole one stood.
     std::atomic<bool> Changing{false};
 
-    bool MayCancel() const { return !Changing.load(); }
+    // An in-place save is offered no Cancel: its rewrite begins at the first
+    // write, long before the window could show a box, so the box would offer
+    // a stop that is already held. Before InPlace is known Cancel still ends
+    // it before any change.
+    bool MayCancel() const { return !InPlace.load() && !Changing.load(); }
 };
 
 // Runs one save. The window's runner runs it on a thread of its own and shows

@@ -35,7 +35,7 @@ enum class TSaveTargetKind {
 };
 
 // The backend's system calls, for its own tests to make fail; each backend
-// defines it (platform/posix/SaveCalls.h).
+// defines it (platform/posix/SaveCalls.h, platform/win32/SaveCalls.h).
 struct TSaveCalls;
 
 // Thrown by a save that stopped because TSaveOptions::Cancel asked it to.
@@ -44,7 +44,7 @@ struct ESaveCancelled {};
 struct TSaveOptions {
     std::chrono::milliseconds StallLimit = kStallLimit;
     // The window's Cancel, set from another thread: the save stops at its next
-    // write, or while a write waits for room, with ESaveCancelled.
+    // write, while a write waits for room or at Commit, with ESaveCancelled.
     const std::atomic<bool>* Cancel = nullptr;
     // The process's interrupts (platform/Interrupts.h) stop the save the same
     // way, with EInterrupted: the command line's Ctrl+C and SIGTERM.
@@ -83,15 +83,27 @@ TSaveTargetKind FindSaveTargetKind(const std::filesystem::path& path);
 //    sets the length to the new one and overwrites from the start. A device
 //    failure after that can still leave a piece; nothing else can.
 // 3. A stop (Cancel, an interrupt) is heard at every write, after every short
-//    write and while a write waits for a slow reader; the save then throws
-//    and a replaced file stays as it was. Once an in-place rewrite has changed
-//    the file, a stop is held instead: the save runs to its end, so the file
-//    never holds a piece of a table, and the caller finds the interrupt
-//    after Commit (ThrowIfInterrupted).
+//    write, while a write waits for a slow reader and at Commit; the save
+//    then throws and a replaced file stays as it was: a stop that comes after
+//    the last write but before Commit still keeps the old file and leaves no
+//    new one. Once an in-place rewrite has changed the file, a stop is held
+//    instead: the save runs to its end, Commit included, so the file never
+//    holds a piece of a table, and the caller finds the interrupt after
+//    Commit (ThrowIfInterrupted). A stream has taken its bytes as they came;
+//    its Commit only closes it.
 // 4. A symbolic link in a folder that others may write and that is sticky
 //    (like /tmp) is followed only when its owner is the user or the folder's
 //    owner, as the Linux kernel's fs.protected_symlinks would; any other is
 //    refused as AccessDenied, since another user may have planted it there.
+//    This holds for every component of the path, and what is opened must be
+//    what was checked (device and inode), else AccessDenied before a byte is
+//    written. Windows has no sticky folders; its analogue is a folder that
+//    everyone, every signed-in user or the Users group may add entries to
+//    (the root of C:, C:\Users\Public): there a symbolic link or junction
+//    among the path's components as written is followed only when its owner
+//    is the user, the folder's owner, the system or the administrators.
+//    Links elsewhere are followed as Windows follows them. The file opened
+//    must be the one checked (volume serial and file index).
 
 // Saves a file of known size piece by piece; the one way any layer writes a
 // file.

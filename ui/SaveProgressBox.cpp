@@ -25,8 +25,6 @@ constexpr std::chrono::milliseconds kPollInterval{50};
 const QString kCancelCaption = QStringLiteral("キャンセル");
 const QString kSaving = QStringLiteral("乱数表を保存しています。");
 const QString kCancelling = QStringLiteral("保存を中止しています。");
-const QString kInPlaceNotYet =
-    QStringLiteral("ファイルを直接書き換えます。書き換えが始まると中止できません。");
 const QString kInPlaceUnderWay =
     QStringLiteral("ファイルを直接書き換えているため、中止できません。");
 
@@ -103,11 +101,13 @@ void TSaveProgressBox::ShowProgress() {
     text_->setText((cancelling ? kCancelling : kSaving) + QLatin1Char('\n') + Amount(written) +
                    QStringLiteral(" / ") + Amount(progress_.Total));
     bar_->setValue(Permille(written, progress_.Total));
-    if (!progress_.InPlace)
+    const bool inPlace = progress_.InPlace;
+    if (!inPlace)
         note_->clear();
     else
-        note_->setText(progress_.MayCancel() ? kInPlaceNotYet : kInPlaceUnderWay);
-    note_->setVisible(progress_.InPlace);
+        note_->setText(kInPlaceUnderWay);
+    note_->setVisible(inPlace);
+    cancel_->setVisible(!inPlace);
     cancel_->setEnabled(progress_.MayCancel() && !progress_.CancelRequested);
 }
 

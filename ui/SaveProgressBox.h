@@ -21,8 +21,8 @@ inline constexpr std::chrono::milliseconds kShowProgressAfter{1000};
 // It runs a nested loop, as every message box does, so no other handler runs
 // meanwhile; it closes itself once isDone says the save has ended. Cancel,
 // Escape and the close box all ask the save to stop, and only while it still
-// may; the box says when an in-place rewrite can no longer be stopped. Enter
-// does nothing.
+// may; an in-place save shows no Cancel and says it cannot be stopped
+// (TSaveProgress::MayCancel). Enter does nothing.
 class TSaveProgressBox final : public QDialog {
     Q_OBJECT
   public:

@@ -1,19 +1,16 @@
 #include "platform/Interrupts.h"
 
+#include "platform/InterruptFlag.h"
 #include "platform/posix/WriteSignals.h"
 
-#include <atomic>
 #include <csignal>
 
 namespace zelbo {
 
 namespace {
 
-std::atomic<int> CaughtSignal{0};
-static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free flag");
-
 extern "C" void MarkInterrupted(int signal) {
-    CaughtSignal.store(signal, std::memory_order_relaxed);
+    NoteInterrupt(signal);
 }
 
 } // namespace
@@ -26,7 +23,7 @@ struct TInterruptGuard::TSaved {
 };
 
 TInterruptGuard::TInterruptGuard() : saved_(std::make_unique<TSaved>()) {
-    CaughtSignal.store(0);
+    ClearInterrupt();
     struct sigaction mark {};
     mark.sa_handler = MarkInterrupted;
     sigemptyset(&mark.sa_mask);
@@ -42,11 +39,6 @@ TInterruptGuard::~TInterruptGuard() {
     sigaction(SIGTERM, &saved_->Terminate, nullptr);
     sigaction(SIGPIPE, &saved_->Pipe, nullptr);
     sigaction(SIGXFSZ, &saved_->FileSize, nullptr);
-}
-
-void ThrowIfInterrupted() {
-    if (const int signal = CaughtSignal.load(std::memory_order_relaxed))
-        throw EInterrupted{signal};
 }
 
 void EndByInterruptingSignal(int exitStatus) {

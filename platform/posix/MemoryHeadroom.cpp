@@ -111,9 +111,4 @@ std::uint64_t AvailableMemory() {
     return AvailableMemory(TMemorySources{});
 }
 
-void RequireMemory(std::uint64_t size) {
-    if (size > AvailableMemory())
-        throw std::bad_alloc();
-}
-
 } // namespace zelbo

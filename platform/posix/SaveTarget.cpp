@@ -1,3 +1,5 @@
+// The POSIX save's target (platform/posix/SaveTarget.h): the path walked from
+// folder descriptors, its links and files checked; system calls only.
 #include "platform/posix/SaveTarget.h"
 
 #include "platform/posix/PathParts.h"

@@ -52,15 +52,11 @@ bool WaitForRoom(int fd, std::optional<TClock::time_point> deadline, const TWait
 
 } // namespace
 
-void WriteAll(int fd, std::string_view bytes, TWriteCall writeCall, const TWaitRule& rule,
-              const std::string& path) {
-    const auto nextDeadline = [&]() -> std::optional<TClock::time_point> {
-        if (!rule.StallLimit)
-            return std::nullopt;
-        return TClock::now() + *rule.StallLimit;
-    };
-    std::optional<TClock::time_point> deadline = nextDeadline();
-    while (!bytes.empty()) {
+std::size_t WriteSome(int fd, std::string_view bytes, TWriteCall writeCall, const TWaitRule& rule,
+                      const std::string& path) {
+    const std::optional<TClock::time_point> deadline =
+        rule.StallLimit ? std::optional(TClock::now() + *rule.StallLimit) : std::nullopt;
+    for (;;) {
         // Also after a short write: a signal that cut a blocked write short
         // returns the bytes taken so far, not EINTR.
         ThrowIfStopped(rule);
@@ -78,11 +74,17 @@ void WriteAll(int fd, std::string_view bytes, TWriteCall writeCall, const TWaitR
         // A write that takes nothing would loop forever.
         if (written == 0)
             throw InOutErrorFor(EIO, path);
-        bytes.remove_prefix(static_cast<std::size_t>(written));
         if (rule.Written)
             rule.Written->fetch_add(static_cast<std::uint64_t>(written), std::memory_order_relaxed);
-        deadline = nextDeadline();
+        return static_cast<std::size_t>(written);
     }
+}
+
+void WriteAll(int fd, std::string_view bytes, TWriteCall writeCall, const TWaitRule& rule,
+              const std::string& path) {
+    // The stall limit counts from the last progress.
+    while (!bytes.empty())
+        bytes.remove_prefix(WriteSome(fd, bytes, writeCall, rule, path));
 }
 
 } // namespace zelbo

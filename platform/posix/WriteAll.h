@@ -28,6 +28,11 @@ struct TWaitRule {
     std::atomic<std::uint64_t>* Written = nullptr;
 };
 
+// Writes some of bytes to fd, through interrupted writes and waits for room
+// as WriteAll does; how many fd took, never 0.
+std::size_t WriteSome(int fd, std::string_view bytes, TWriteCall writeCall, const TWaitRule& rule,
+                      const std::string& path);
+
 // Writes all of bytes to fd, through short and interrupted writes, waiting
 // for room on a non-blocking descriptor as rule says. A stop the rule names
 // is looked for before every write, so also after a short one, and while it

@@ -1,5 +1,7 @@
 #include "platform/Interrupts.h"
 
+#include "platform/InterruptFlag.h"
+
 #include <windows.h>
 
 #include <atomic>
@@ -9,7 +11,6 @@ namespace zelbo {
 
 namespace {
 
-std::atomic<int> CaughtSignal{0};
 // The thread the guard was made on, whose blocked write an interrupt cancels
 // (a Windows write to a stalled pipe does not return on Ctrl+C by itself).
 std::atomic<HANDLE> GuardedThread{nullptr};
@@ -18,7 +19,7 @@ std::atomic<HANDLE> GuardedThread{nullptr};
 // closing the console, logging off and shutting down for SIGTERM.
 BOOL WINAPI MarkInterrupted(DWORD event) {
     const int signal = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? SIGINT : SIGTERM;
-    CaughtSignal.store(signal, std::memory_order_relaxed);
+    NoteInterrupt(signal);
     if (const HANDLE thread = GuardedThread.load())
         CancelSynchronousIo(thread);
     if (signal == SIGTERM) {
@@ -36,7 +37,7 @@ struct TInterruptGuard::TSaved {
 };
 
 TInterruptGuard::TInterruptGuard() : saved_(std::make_unique<TSaved>()) {
-    CaughtSignal.store(0);
+    ClearInterrupt();
     DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(),
                     &saved_->Thread, 0, FALSE, DUPLICATE_SAME_ACCESS);
     GuardedThread.store(saved_->Thread);
@@ -48,11 +49,6 @@ TInterruptGuard::~TInterruptGuard() {
     GuardedThread.store(nullptr);
     if (saved_->Thread)
         CloseHandle(saved_->Thread);
-}
-
-void ThrowIfInterrupted() {
-    if (const int signal = CaughtSignal.load(std::memory_order_relaxed))
-        throw EInterrupted{signal};
 }
 
 void EndByInterruptingSignal(int exitStatus) {

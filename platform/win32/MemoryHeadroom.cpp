@@ -54,9 +54,4 @@ std::uint64_t AvailableMemory() {
     return JobHeadroom(available);
 }
 
-void RequireMemory(std::uint64_t size) {
-    if (size > AvailableMemory())
-        throw std::bad_alloc();
-}
-
 } // namespace zelbo

@@ -16,6 +16,9 @@ struct TSaveCalls {
     // Only for reserving the room (FileAllocationInfo).
     BOOL(WINAPI* Reserve)(HANDLE, FILE_INFO_BY_HANDLE_CLASS, LPVOID, DWORD) =
         ::SetFileInformationByHandle;
+    // Runs between the checks of the target and each open of it: a test swaps
+    // the file there.
+    void (*BeforeOpen)() = nullptr;
 };
 
 } // namespace zelbo

@@ -72,6 +72,7 @@ struct TSeenProgress {
     QString Text;
     QString Note;
     bool CancelEnabled = false;
+    bool CancelShown = false;
     bool IsProgressBox = false;
 };
 
@@ -80,7 +81,9 @@ void Note(TSeenProgress& seen, QWidget* modal) {
     seen.Title = modal->windowTitle();
     seen.Text = modal->findChild<QLabel*>(QStringLiteral("ProgressText"))->text();
     seen.Note = modal->findChild<QLabel*>(QStringLiteral("ProgressNote"))->text();
-    seen.CancelEnabled = modal->findChild<QPushButton*>(QStringLiteral("BtnCancel"))->isEnabled();
+    const auto* cancel = modal->findChild<QPushButton*>(QStringLiteral("BtnCancel"));
+    seen.CancelEnabled = cancel->isEnabled();
+    seen.CancelShown = cancel->isVisible();
 }
 
 QPushButton* CancelOf(QWidget* modal) {
@@ -139,10 +142,10 @@ class TestSaveProgress : public QObject {
         QTest::addColumn<QString>("note");
         QTest::addColumn<bool>("cancelOffered");
         QTest::newRow("new file or replace") << false << false << QString() << true;
+        // Its rewrite begins at the first write, before any box can show.
         QTest::newRow("in place, not yet changed")
-            << true << false
-            << QStringLiteral("ファイルを直接書き換えます。書き換えが始まると中止できません。")
-            << true;
+            << true << false << QStringLiteral("ファイルを直接書き換えているため、中止できません。")
+            << false;
         QTest::newRow("in place, changing")
             << true << true << QStringLiteral("ファイルを直接書き換えているため、中止できません。")
             << false;
@@ -173,6 +176,7 @@ class TestSaveProgress : public QObject {
         QCOMPARE(seen.Text, QStringLiteral("乱数表を保存しています。\n1.0 MB / 3.0 MB"));
         QCOMPARE(seen.Note, note);
         QCOMPARE(seen.CancelEnabled, cancelOffered);
+        QCOMPARE(seen.CancelShown, !inPlace);
         // Escape is Cancel, heard only while the save may still stop.
         QCOMPARE(cancelHeard, cancelOffered);
     }
@@ -268,8 +272,9 @@ class TestSaveProgress : public QObject {
         QCOMPARE(Table().size(), std::size_t{1024} * 1024 * 1024 + 2 * (1024 * 1024 - 1));
     }
 
-    // Once an in-place rewrite has changed the file, stopping would leave a
-    // piece of a table: the box says so and the save runs to its end.
+    // Stopping an in-place rewrite would leave a piece of a table, and it
+    // begins before any box shows: the box never offers Cancel, says so, and
+    // the save runs to its end.
     void inPlaceSaveRunsToItsEndOnceTheFileChanges() {
         QString whyNot;
         const auto folder = LargeSaveFolder(whyNot);
@@ -284,13 +289,17 @@ class TestSaveProgress : public QObject {
         MakeForm(0ms);
         TSeenProgress seen;
         OnNextModal([&](QWidget* modal) {
-            QTRY_VERIFY(!CancelOf(modal)->isEnabled());
+            // The box shows at once here, before the save knows its method;
+            // the window's own delay is far longer than that takes.
+            QTRY_VERIFY(modal->findChild<QLabel*>(QStringLiteral("ProgressNote"))->isVisible());
             Note(seen, modal);
             QTest::keyClick(modal, Qt::Key_Escape);
         });
         Make(1024, 1024 * 1024);
 
         QVERIFY(seen.IsProgressBox);
+        QVERIFY(!seen.CancelShown);
+        QVERIFY(!seen.CancelEnabled);
         QCOMPARE(seen.Note, QStringLiteral("ファイルを直接書き換えているため、中止できません。"));
         QVERIFY(errorBox_.Messages.empty());
         QCOMPARE(messages_.Shown.back().Text, std::string(kSaved));

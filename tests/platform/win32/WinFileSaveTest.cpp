@@ -9,6 +9,7 @@
 #include <aclapi.h>
 #include <sddl.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -160,12 +161,7 @@ TEST_F(WinFileSaveTest, FullDiskLeavesTheOldFileAndNothingBeside) {
         EXPECT_EQ(ReadBytes(Table()), kOld);
         EXPECT_EQ(folder_.Names(), kOnlyTable);
     }
-    // More than the volume holds is refused before anything is written.
-    const EInOutError error =
-        CaughtInOutError([&] { TFileSave save(Table(), std::uint64_t{1} << 62); });
-    EXPECT_STREQ(error.what(), "I/O ｴﾗｰ (112)");
-    EXPECT_EQ(ReadBytes(Table()), kOld);
-    EXPECT_EQ(folder_.Names(), kOnlyTable);
+    // More than the volume holds: the contract's (FileSaveContractTest.cpp).
 }
 
 TEST_F(WinFileSaveTest, FailureBeforeCommitRemovesTheTemporaryFile) {
@@ -192,6 +188,70 @@ TEST_F(WinFileSaveTest, HardLinkedFileIsWrittenInPlace) {
     EXPECT_EQ(ReadBytes(Table()), kTable);
     EXPECT_EQ(ReadBytes(other), kTable);
     EXPECT_EQ(folder_.Names(), (std::vector<std::wstring>{L"別名.txt", L"表.txt"}));
+}
+
+// Another program swaps a file of its own in under the name between the
+// save's check and its open: the save must not write what it never checked.
+std::filesystem::path gSwapTable;
+std::filesystem::path gSwapDecoy;
+std::filesystem::path gSwapKept;
+
+void SwapInTheDecoy() {
+    if (gSwapDecoy.empty())
+        return;
+    MoveFileExW(gSwapTable.c_str(), gSwapKept.c_str(), 0);
+    MoveFileExW(gSwapDecoy.c_str(), gSwapTable.c_str(), 0);
+    gSwapDecoy.clear();
+}
+
+TEST_F(WinFileSaveTest, FileSwappedInAfterTheCheckIsRefusedAndLeftAsItWas) {
+    const std::string decoy = "another program's file";
+    for (const bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "in place" : "replaced");
+        TWinTestFolder folder;
+        gSwapTable = folder / L"表.txt";
+        gSwapDecoy = folder / L"囮.txt";
+        gSwapKept = folder / L"元.txt";
+        WriteBytes(gSwapTable, kOld);
+        WriteBytes(gSwapDecoy, decoy);
+        if (linked) {
+            ASSERT_TRUE(
+                CreateHardLinkW((folder / L"別名.txt").c_str(), gSwapTable.c_str(), nullptr));
+        }
+        TSaveCalls calls;
+        calls.BeforeOpen = SwapInTheDecoy;
+        TSaveOptions options;
+        options.Calls = &calls;
+        const EInOutError error =
+            CaughtInOutError([&] { WriteFileContent(gSwapTable, kTable, options); });
+        EXPECT_EQ(error.Kind(), TErrorKind::AccessDenied);
+        EXPECT_EQ(ReadBytes(gSwapTable), decoy);
+        EXPECT_EQ(ReadBytes(gSwapKept), kOld);
+        std::vector<std::wstring> names{L"元.txt", L"表.txt"};
+        if (linked)
+            names.insert(names.begin(), L"別名.txt");
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(folder.Names(), names) << "no temporary file stays";
+    }
+    gSwapDecoy.clear();
+}
+
+// A link to a folder of the user's own on the way is followed, as before,
+// and stays.
+TEST_F(WinFileSaveTest, OwnFolderLinkOnTheWayIsFollowed) {
+    const std::filesystem::path real = folder_ / L"本物";
+    const std::filesystem::path link = folder_ / L"近道";
+    std::filesystem::create_directory(real);
+    if (!CreateSymbolicLinkW(link.c_str(), real.c_str(),
+                             SYMBOLIC_LINK_FLAG_DIRECTORY |
+                                 SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE))
+        GTEST_SKIP() << "no links to folders here: " << GetLastError();
+    WriteBytes(real / L"試し.txt", kOld);
+    if (ReadBytes(link / L"試し.txt") != kOld)
+        GTEST_SKIP() << "the system does not follow its own link to a folder";
+    WriteFileContent(link / L"表.txt", kTable);
+    EXPECT_EQ(ReadBytes(real / L"表.txt"), kTable);
+    EXPECT_NE(GetFileAttributesW(link.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
 }
 
 // The access list of a file, as an SDDL string.

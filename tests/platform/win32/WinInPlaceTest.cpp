@@ -226,20 +226,6 @@ TEST_F(WinRoomTest, InPlaceFileChangesOnlyAtItsFirstWrite) {
     }
 }
 
-// The real volume, without scripted answers.
-TEST_F(WinRoomTest, HardLinkedFileLargerThanTheVolumeIsRefusedBeforeAnyChange) {
-    MakeOld(true);
-    std::atomic<bool> changing{false};
-    const EInOutError error = CaughtInOutError([&] {
-        TFileSave save(Table(), std::uint64_t{1} << 62, {.Changing = &changing});
-        save.Write(kTable);
-    });
-    EXPECT_STREQ(error.what(), "I/O ｴﾗｰ (112)");
-    EXPECT_FALSE(changing.load());
-    ExpectOldKept(true);
-    EXPECT_EQ(folder_.Names(), (std::vector<std::wstring>{L"別名.txt", L"表.txt"}));
-}
-
 // The allocation FileAllocationInfo gives a file, or why this system gives none.
 std::string WhyNoReservation(const std::filesystem::path& scratch) {
     WriteBytes(scratch, "x");

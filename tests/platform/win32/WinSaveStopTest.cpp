@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <atomic>
 #include <csignal>
-#include <optional>
 #include <string>
 #include <thread>
 
@@ -82,19 +81,12 @@ void PrintTo(const TStopCase& c, std::ostream* out) {
     *out << c.Name;
 }
 
+// The Cancel rows and the stops between writes are the contract's
+// (tests/platform/FileSaveContractTest.cpp); here the Ctrl+C that cancels
+// the write it comes during.
 const TStopCase kStopCases[] = {
-    {"NoStopNewFile", TTarget::NewFile, TStop::None, 0, true},
-    {"NoStopOldFile", TTarget::OldFile, TStop::None, 0, true},
-    {"NoStopHardLinked", TTarget::HardLinked, TStop::None, 0, true},
-    {"CancelBeforeTheFirstWriteOldFile", TTarget::OldFile, TStop::Cancel, 0, false},
-    {"CancelAtTheFirstWriteNewFile", TTarget::NewFile, TStop::Cancel, 1, false},
-    {"CancelAfterShortWritesOldFile", TTarget::OldFile, TStop::Cancel, 3, false},
     {"InterruptBeforeTheFirstWriteNewFile", TTarget::NewFile, TStop::Interrupt, 0, false},
     {"InterruptAfterShortWritesOldFile", TTarget::OldFile, TStop::Interrupt, 3, false},
-    {"CancelBeforeTheRewriteBegins", TTarget::HardLinked, TStop::Cancel, 0, false},
-    {"InterruptBeforeTheRewriteBegins", TTarget::HardLinked, TStop::Interrupt, 0, false},
-    {"CancelOnceTheRewriteBegan", TTarget::HardLinked, TStop::Cancel, 1, true},
-    {"CancelLateInTheRewrite", TTarget::HardLinked, TStop::Cancel, 5, true},
     {"InterruptOnceTheRewriteBegan", TTarget::HardLinked, TStop::Interrupt, 2, true},
 };
 
@@ -242,99 +234,6 @@ const std::string kPayload = [] {
         bytes[i] = static_cast<char>('!' + i % 90);
     return bytes;
 }();
-
-// Tells the test once the save's write waits for the reader.
-HANDLE gWriteWaits = nullptr;
-
-BOOL WINAPI WriteAndTellWhenWaiting(HANDLE file, LPCVOID data, DWORD size, LPDWORD written,
-                                    LPOVERLAPPED overlapped) {
-    if (WriteFile(file, data, size, written, overlapped))
-        return TRUE;
-    const DWORD error = GetLastError();
-    if (error == ERROR_IO_PENDING)
-        SetEvent(gWriteWaits);
-    SetLastError(error);
-    return FALSE;
-}
-
-struct TPipeStopCase {
-    const char* Name;
-    TStop Stop;
-    const char* Outcome;
-};
-
-void PrintTo(const TPipeStopCase& c, std::ostream* out) {
-    *out << c.Name;
-}
-
-class PipeStop : public testing::TestWithParam<TPipeStopCase> {};
-
-// The reader takes nothing; the stop comes while the save waits for it and
-// ends the save while the reader still takes nothing, long before the stall
-// limit. Only should the save not end for a long while does the reader start
-// reading, so that the test itself ends.
-TEST_P(PipeStop, WhileTheReaderStallsEndsTheSave) {
-    const TPipeStopCase& c = GetParam();
-    if (c.Stop == TStop::Interrupt && !TConsoleInterrupt::WhyNot().empty())
-        GTEST_SKIP() << TConsoleInterrupt::WhyNot();
-    TServedPipe pipe;
-    ASSERT_NE(pipe.Server(), INVALID_HANDLE_VALUE);
-    gWriteWaits = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    const HANDLE saveOver = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    ASSERT_NE(gWriteWaits, nullptr);
-    ASSERT_NE(saveOver, nullptr);
-    TSaveCalls calls;
-    calls.Write = WriteAndTellWhenWaiting;
-    std::atomic<bool> cancel{false};
-    const TInterruptGuard guard;
-
-    std::string outcome = "saved";
-    bool brought = false;
-    bool endedWhileStalled = false;
-    {
-        std::optional<TFileSave> save;
-        save.emplace(pipe.Name(), kPayload.size(),
-                     TSaveOptions{.StallLimit = std::chrono::minutes(2), .Cancel = &cancel,
-                                  .Interruptible = true, .Calls = &calls});
-        ASSERT_EQ(save->Method(), TSaveMethod::Stream);
-        std::thread stopper([&] {
-            if (WaitForSingleObject(gWriteWaits, 30000) != WAIT_OBJECT_0)
-                return;
-            brought = BringStop(c.Stop, cancel);
-            endedWhileStalled = WaitForSingleObject(saveOver, 10000) == WAIT_OBJECT_0;
-            char buffer[4096];
-            DWORD got = 0;
-            while (!endedWhileStalled && ReadFile(pipe.Server(), buffer, sizeof buffer, &got, nullptr))
-                ;
-        });
-        try {
-            save->Write(kPayload);
-            save->Commit();
-        } catch (const ESaveCancelled&) {
-            outcome = "cancelled";
-        } catch (const EInterrupted&) {
-            outcome = "interrupted";
-        } catch (const EInOutError& error) {
-            outcome = error.what();
-        }
-        SetEvent(saveOver);
-        // The pipe closes: a reader started late reads to its end.
-        save.reset();
-        stopper.join();
-    }
-    CloseHandle(saveOver);
-    CloseHandle(gWriteWaits);
-    gWriteWaits = nullptr;
-    EXPECT_TRUE(brought) << "the write never waited, or the stop never came";
-    EXPECT_TRUE(endedWhileStalled) << "the stop was heard only once the reader read";
-    EXPECT_EQ(outcome, c.Outcome);
-}
-
-INSTANTIATE_TEST_SUITE_P(Stops, PipeStop,
-                         testing::Values(TPipeStopCase{"Cancel", TStop::Cancel, "cancelled"},
-                                         TPipeStopCase{"Interrupt", TStop::Interrupt,
-                                                       "interrupted"}),
-                         [](const auto& info) { return std::string(info.param.Name); });
 
 // Takes the payload a kilobyte at a time with a pause after each: the whole
 // payload takes it well over the stall limit below, each pipe buffer's worth
