@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything, runs every test, then the
 # platform, engine, text model and delivery tests again as a 64-bit Arm
-# build under qemu, and the libraries and zelbo-cli as a Windows build under
-# wine. Each check runs whatever the one before it gave; the last lines say
-# how each ended. ZELBO_SKIP_ARM64=1 / ZELBO_SKIP_WINDOWS=1 leave a check and
-# what it installs out.
+# build under qemu, the libraries and zelbo-cli as a Windows build under
+# wine, and, with the static Qt in the cache, the Windows window: its build
+# and widget tests, then the installed program checked from outside. Each
+# check runs whatever the one before it gave; the last lines say how each
+# ended. ZELBO_SKIP_ARM64=1 / ZELBO_SKIP_WINDOWS=1 leave a check and what it
+# installs out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # The Windows window (zelbo.exe, its widget tests under wine, the zip and the
@@ -21,11 +23,12 @@ else
 fi
 bash scripts/build.sh all
 
-summary=() failed=0
-# check NAME COMMAND...: runs one check and notes how it ended.
+summary=() failed=0 status=0
+# check NAME COMMAND...: runs one check and notes how it ended, in status too.
 check() {
-    local name=$1 status=0
+    local name=$1
     shift
+    status=0
     "$@" || status=$?
     if [ $status -eq 0 ]; then
         summary+=("  $name: passed")
@@ -45,7 +48,13 @@ if [ "${ZELBO_SKIP_WINDOWS:-}" = 1 ]; then
 else
     check "Windows check" bash scripts/check-windows.sh
     if [ $window = 1 ]; then
-        check "Windows window check" bash scripts/build-windows.sh
+        check "Windows window check, build and widget tests" bash scripts/build-windows.sh
+        # A failed build writes no installer; the one there is older.
+        if [ $status -eq 0 ]; then
+            check "Windows window check, from outside" bash scripts/test-windows.sh
+        else
+            summary+=("  Windows window check, from outside: left out (the build above failed)")
+        fi
     else
         echo "test.sh: the Windows window is not built: no static Qt in the cache (bash scripts/windows-deps.sh qt builds it)"
         summary+=("  Windows window check: left out (no static Qt in the cache)")

@@ -4,10 +4,13 @@
 #                              the static libraries (not in the source tree);
 #                              ZELBO_WINE_PREFIXES names another folder for
 #                              them, so two checks can run side by side
-#   wine_prefix_start FOLDER   makes the prefix when missing, starts its server
+#   wine_prefix_start FOLDER [fresh]
+#                              makes the prefix when missing (or anew, with
+#                              fresh), starts its server
 #   wine_hold_desktop EXE      starts the desktop and keeps it up (EXE is
 #                              the build's zelbo_hold_desktop.exe)
-#   wine_prefix_stop           ends the server and every program in the prefix
+#   wine_prefix_stop           ends the server and every program in the prefix,
+#                              once wine_prefix_start holds it
 
 wine_prefix_folder() {
     echo "${ZELBO_WINE_PREFIXES:-${XDG_CACHE_HOME:-$HOME/.cache}/zelbo-windows}/wine-$1"
@@ -56,7 +59,12 @@ wine_prefix_start() {
         echo "wine-env.sh: waiting for the other run in $WINEPREFIX to end"
         flock "$_wine_lock"
     fi
+    _wine_locked=1
+    # Made anew only under the lock: before it, the prefix may be in use.
+    [ "${2:-}" != fresh ] || rm -f "$WINEPREFIX/.zelbo-ready"
     if [ ! -f "$WINEPREFIX/.zelbo-ready" ]; then
+        # A server left over from a killed run would outlive its folder.
+        [ ! -d "$WINEPREFIX" ] || _wine_server_end
         rm -rf "$WINEPREFIX"
         mkdir -p "$WINEPREFIX"
         wineboot -i >/dev/null 2>&1
@@ -107,10 +115,16 @@ wine_hold_desktop() {
     return 1
 }
 
+wine_prefix_stop() {
+    # Before the lock, the prefix may be another run's.
+    [ "${_wine_locked:-}" = 1 ] || return 0
+    _wine_server_end
+}
+
 # Debian's wineserver keeps its socket in a folder of its own,
 # $TMPDIR/wine-XXXXXX/server-<device>-<inode of the prefix>, which it leaves
 # behind when it is ended: once the server is gone, the prefix's goes too.
-wine_prefix_stop() {
+_wine_server_end() {
     wineserver -k 2>/dev/null || true
     wineserver -w 2>/dev/null || true
     local server folder

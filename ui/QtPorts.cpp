@@ -260,6 +260,9 @@ std::optional<std::string> TQtSaveDialog::Execute() {
         dialog->selectNameFilter(lastFilter_);
     }
     if (!lastPath_.isEmpty()) {
+        // The system's dialog takes only the name from selectFile and opens
+        // in the dialog's folder: without this, the working folder.
+        dialog->setDirectory(QFileInfo(lastPath_).absolutePath());
         dialog->selectFile(lastPath_);
     } else if (WorksInItsOwnFolder()) {
         dialog->setDirectory(DocumentsFolder());

@@ -1,8 +1,9 @@
-# Sourced by the scripts that drive a program on a display of their own:
-# skipping, a work folder that every user can reach and that goes whatever
-# way the script ends, waiting against one deadline, an Xvfb display, windows
-# found and focused once they are really there, and the home of a user to run
-# as, and the keys that make a table to the clipboard.
+# Sourced by the scripts that drive a program on a display of their own
+# (tests/ui's display tests, scripts/test-windows.sh): skipping, a work
+# folder that every user can reach and that goes whatever way the script
+# ends, waiting against one deadline, an Xvfb display, windows found and
+# focused once they are really there, the home of a user to run as, and the
+# keys that make a table to the clipboard.
 
 # Window titles match as UTF-8 whatever the caller's locale: in a login shell
 # without one, xdotool never matches a Japanese title.
@@ -19,7 +20,13 @@ work=$(mktemp -d /tmp/zelbo-display-XXXXXX)
 chmod 0755 "$work"
 echo "$$ $(cut -d' ' -f22 "/proc/$$/stat")" >"$work/.owner"
 pids=()
+# at_exit COMMAND: runs COMMAND first when the script ends, before the
+# processes in pids (programs of a wine prefix end before their display).
+exit_commands=()
+at_exit() { exit_commands+=("$1"); }
 cleanup() {
+    local command
+    for command in "${exit_commands[@]}"; do $command || true; done
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     wait 2>/dev/null || true
     [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"
@@ -46,15 +53,23 @@ echo "starting" >"$work/.doing"
 ) &
 pids+=($!)
 
-# await COMMAND...: runs it every 0.1 s until it succeeds, the deadline
-# aside. Says what it waited for when it gives up.
+# doing WHAT: notes what the script waits for now, which the watchdog tells
+# when the deadline ends it there.
+doing() { echo "$*" >"$work/.doing"; }
+
+# await COMMAND...: runs it every 0.1 s until it succeeds, up to the
+# deadline or, with wait_seconds set, that many seconds. Says what it waited
+# for when it gives up: $what when set (what=... await ...), else COMMAND.
 await() {
-    echo "$*" >"$work/.doing"
-    while [ $SECONDS -lt "$deadline" ]; do
+    local about=${what:-$*} until=$deadline started=$SECONDS
+    [ -z "${wait_seconds:-}" ] || [ $((SECONDS + wait_seconds)) -ge "$deadline" ] ||
+        until=$((SECONDS + wait_seconds))
+    doing "$about"
+    while [ $SECONDS -lt "$until" ]; do
         "$@" && return 0
         sleep 0.1
     done
-    echo "gave up after $deadline s, waiting for: $*" >&2
+    echo "gave up after $((SECONDS - started)) s (at $SECONDS s of $deadline), waiting for: $about" >&2
     return 1
 }
 
@@ -63,14 +78,14 @@ await() {
 # window before that: X answers BadMatch.
 await_window() {
     _viewable() { window=$(xdotool search --onlyvisible "$@" 2>/dev/null | head -n 1); [ -n "$window" ]; }
-    await _viewable "$@"
+    what="a viewable window (xdotool search $*)" await _viewable "$@"
 }
 
 # focus WINDOW: gives it the keyboard and waits until X says it has it. With
 # no window manager the keyboard goes where xdotool puts it.
 focus() {
     _focused() { xdotool windowfocus "$1" 2>/dev/null; [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
-    await _focused "$1"
+    what="the keyboard focus on window $1" await _focused "$1"
 }
 
 # table_to_clipboard PID: in the main window (window) of process PID, focused,
