@@ -11,10 +11,10 @@
 #include "engine/RandomSource.h"
 #include "engine/TableRequest.h"
 #include "platform/MemoryHeadroom.h"
-#include "ui/CtrlsEx.h"
+#include "ui/EditEx.h"
 #include "ui/QtPorts.h"
 #include "ui/TableView.h"
-#include "ui/mainform.h"
+#include "ui/MainWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -127,7 +127,7 @@ struct TRun {
 // One press of Make in the real main window, from the handler's start until
 // the view has painted the table's first screen. The save dialog is
 // cancelled, so nothing is written.
-TRun MakeIntoView(TForm1& form, TTableView& view, const TPaintCounter& painted, int columns,
+TRun MakeIntoView(TMainWindow& form, TTableView& view, const TPaintCounter& painted, int columns,
                   int rows) {
     view.SetTableText(TTableText());
     form.findChild<TEditEx*>(QStringLiteral("EditCol"))->SetText(QString::number(columns));
@@ -252,7 +252,7 @@ class TRecordingErrorBox final : public IErrorBox {
 // The largest table the view takes (2145 x 1,000,000, 2 GiB - 0.5 MB): the
 // real Make handler to the clipboard's confirmation, then each stage alone.
 // Shows the window, as in the program, with every character chosen.
-void ShowWithEveryCharacter(TForm1& form) {
+void ShowWithEveryCharacter(TMainWindow& form) {
     form.show();
     if (!QTest::qWaitForWindowExposed(&form)) {
         std::fprintf(stderr, "the main window was not exposed\n");
@@ -279,7 +279,7 @@ void HugeMakeToClipboard(IIndexSource& random, const std::string& folder) {
     TQtClipboard clipboard;
     TDeliveryPorts ports{messages, cancelled, clipboard};
     TRecordingErrorBox errorBox;
-    TForm1 form(random, ports, errorBox);
+    TMainWindow form(random, ports, errorBox);
     ShowWithEveryCharacter(form);
     form.findChild<QRadioButton*>(QStringLiteral("OutputItem1"))->setChecked(true);
     form.findChild<TEditEx*>(QStringLiteral("EditCol"))->SetText(QString::number(kColumns));
@@ -382,7 +382,7 @@ int main(int argc, char** argv) {
     TNoClipboard noClipboard;
     TDeliveryPorts makePorts{makeMessages, cancelled, noClipboard};
     TQtErrorBox errorBox;
-    TForm1 form(random, makePorts, errorBox);
+    TMainWindow form(random, makePorts, errorBox);
     ShowWithEveryCharacter(form);
     TTableView& view = *form.findChild<TTableView*>(QStringLiteral("MemoTable"));
     TPaintCounter viewPainted(view.viewport());

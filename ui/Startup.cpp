@@ -1,6 +1,6 @@
 #include "ui/Startup.h"
 
-#include "platform/StartUp.h"
+#include "platform/PrepareProcess.h"
 #include "ui/AppIcon.h"
 #include "ui/Application.h"
 #include "ui/DisplayCheck.h"
@@ -16,14 +16,14 @@ namespace zelbo {
 
 TProgramWindows::TProgramWindows(IIndexSource& random, TDeliveryPorts& ports, IErrorBox& errorBox,
                                  const QString& programFolder)
-    : Form1(random, ports, errorBox), Form2(&Form1), Form3(&Form1) {
+    : MainWindow(random, ports, errorBox), AboutBox(&MainWindow), ReadMeViewer(&MainWindow) {
     RunGuarded(
         [&] {
-            Form3.FormCreate(programFolder);
+            ReadMeViewer.FormCreate(programFolder);
             return true;
         },
         errorBox, false);
-    Form1.AttachHelpWindows(&Form2, &Form3);
+    MainWindow.AttachHelpWindows(&AboutBox, &ReadMeViewer);
 }
 
 int RunProgram(int argc, char** argv) {
@@ -55,8 +55,8 @@ int RunProgram(int argc, char** argv) {
     TDeliveryPorts ports{messages, saveDialog, clipboard, saveRunner};
 
     TProgramWindows windows(random, ports, errorBox, QCoreApplication::applicationDirPath());
-    QObject::connect(&windows.Form1, &TForm1::Closed, &application, &QCoreApplication::quit);
-    windows.Form1.show();
+    QObject::connect(&windows.MainWindow, &TMainWindow::Closed, &application, &QCoreApplication::quit);
+    windows.MainWindow.show();
     const int code = application.exec();
     TTableMimeData::TakeOffClipboard();
     return code;

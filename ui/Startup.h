@@ -3,9 +3,9 @@
 #include "delivery/DeliveryPorts.h"
 #include "engine/RandomSource.h"
 #include "ui/ErrorBox.h"
-#include "ui/mainform.h"
-#include "ui/readme.h"
-#include "ui/verform.h"
+#include "ui/MainWindow.h"
+#include "ui/ReadMeViewer.h"
+#include "ui/AboutBox.h"
 
 #include <QString>
 
@@ -19,9 +19,9 @@ struct TProgramWindows {
     TProgramWindows(IIndexSource& random, TDeliveryPorts& ports, IErrorBox& errorBox,
                     const QString& programFolder);
 
-    TForm1 Form1;
-    TForm2 Form2;
-    TForm3 Form3;
+    TMainWindow MainWindow;
+    TAboutBox AboutBox;
+    TReadMeViewer ReadMeViewer;
 };
 
 // Sets up the application, creates its windows and runs the message loop

@@ -1,4 +1,4 @@
-#include "ui/CtrlsEx.h"
+#include "ui/EditEx.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -78,18 +78,18 @@ class TestFontFit : public QObject {
         }
         QVERIFY(folder_.isValid());
         windows_ = std::make_unique<TProgramWindows>(random_, ports_, errorBox_, folder_.path());
-        windows_->Form1.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&windows_->Form1));
+        windows_->MainWindow.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&windows_->MainWindow));
     }
 
     void windowAndTableUseTheFontUnderTest() {
-        QCOMPARE(QFontInfo(windows_->Form1.font()).family(), qEnvironmentVariable("ZELBO_FONT"));
-        QCOMPARE(QFontInfo(windows_->Form1.findChild<QWidget*>("MemoTable")->font()).family(),
+        QCOMPARE(QFontInfo(windows_->MainWindow.font()).family(), qEnvironmentVariable("ZELBO_FONT"));
+        QCOMPARE(QFontInfo(windows_->MainWindow.findChild<QWidget*>("MemoTable")->font()).family(),
                  qEnvironmentVariable("ZELBO_FIXED_FONT"));
     }
 
     void noCaptionIsCut() {
-        for (QWidget* window : std::initializer_list<QWidget*>{&windows_->Form1, &windows_->Form2}) {
+        for (QWidget* window : std::initializer_list<QWidget*>{&windows_->MainWindow, &windows_->AboutBox}) {
             for (const QWidget* widget : window->findChildren<QWidget*>()) {
                 if (HasCaption(widget)) {
                     QVERIFY2(Needed(widget) <= widget->width(),
@@ -122,7 +122,7 @@ class TestFontFit : public QObject {
     void captionsKeepTheirPlaceAndOverlapNoNeighbour() {
         QFETCH(QString, name);
         QFETCH(QRect, design);
-        const QWidget* caption = windows_->Form1.findChild<QWidget*>(name);
+        const QWidget* caption = windows_->MainWindow.findChild<QWidget*>(name);
         QVERIFY(caption);
         const QRect now = caption->geometry();
         QCOMPARE(now.topLeft(), design.topLeft());

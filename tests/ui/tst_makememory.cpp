@@ -4,9 +4,9 @@
 
 #include "engine/RandomSource.h"
 #include "engine/TableLayout.h"
-#include "ui/CtrlsEx.h"
+#include "ui/EditEx.h"
 #include "ui/MakeFootprint.h"
-#include "ui/mainform.h"
+#include "ui/MainWindow.h"
 
 #include <QDir>
 #include <QProcess>
@@ -74,7 +74,7 @@ int MakeUnderLimit(int argc, char** argv, const QString& place, std::int64_t off
     TSharingClipboard clipboard;
     TDeliveryPorts ports{messages, saveDialog, clipboard};
     TRecordingErrorBox errorBox;
-    TForm1 form(random, ports, errorBox);
+    TMainWindow form(random, ports, errorBox);
     form.show();
     form.findChild<QRadioButton*>(QStringLiteral("OutputItem1"))->setChecked(true);
     form.findChild<TEditEx*>(QStringLiteral("EditCol"))->SetText(QString::number(kColumns));

@@ -5,7 +5,7 @@
 
 #include "engine/RandomSource.h"
 #include "ui/QtPorts.h"
-#include "ui/mainform.h"
+#include "ui/MainWindow.h"
 
 #include <QFileDialog>
 #include <QLineEdit>
@@ -56,7 +56,7 @@ class TestNoState : public QObject {
             TFakeClipboard clipboard;
             TDeliveryPorts ports{messages, saveDialog, clipboard};
             TRecordingErrorBox errorBox;
-            TForm1 form(random, ports, errorBox);
+            TMainWindow form(random, ports, errorBox);
             form.show();
             QVERIFY(QTest::qWaitForWindowActive(&form));
             OnNextModal([&path](QWidget* modal) {

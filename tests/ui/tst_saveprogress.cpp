@@ -5,10 +5,10 @@
 
 #include "engine/RandomSource.h"
 #include "platform/MemoryHeadroom.h"
-#include "ui/CtrlsEx.h"
+#include "ui/EditEx.h"
 #include "ui/SaveProgressBox.h"
 #include "ui/TableView.h"
-#include "ui/mainform.h"
+#include "ui/MainWindow.h"
 
 #include <QDir>
 #include <QLabel>
@@ -103,13 +103,13 @@ class TestSaveProgress : public QObject {
     TRecordingErrorBox errorBox_;
     std::unique_ptr<TQtSaveRunner> runner_;
     std::unique_ptr<TDeliveryPorts> ports_;
-    std::unique_ptr<TForm1> form_;
+    std::unique_ptr<TMainWindow> form_;
 
     void MakeForm(std::chrono::milliseconds showAfter) {
         runner_ = std::make_unique<TQtSaveRunner>(showAfter);
         ports_ = std::make_unique<TDeliveryPorts>(
             TDeliveryPorts{messages_, saveDialog_, clipboard_, *runner_});
-        form_ = std::make_unique<TForm1>(random_, *ports_, errorBox_);
+        form_ = std::make_unique<TMainWindow>(random_, *ports_, errorBox_);
         form_->show();
         QVERIFY(QTest::qWaitForWindowActive(form_.get()));
     }

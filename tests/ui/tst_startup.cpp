@@ -21,7 +21,7 @@ class TestStartup : public QObject {
     TDeliveryPorts ports_{messages_, saveDialog_, clipboard_};
 
     static QString MemoText(TProgramWindows& windows) {
-        return windows.Form3.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText();
+        return windows.ReadMeViewer.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText();
     }
 
   private slots:
@@ -31,12 +31,12 @@ class TestStartup : public QObject {
         TRecordingErrorBox errorBox;
         TProgramWindows windows(random_, ports_, errorBox, folder.path());
         QCOMPARE(errorBox.Messages, std::vector<std::string>{"ﾌｧｲﾙが見つかりません"});
-        QVERIFY(!windows.Form1.isVisible());
+        QVERIFY(!windows.MainWindow.isVisible());
 
-        windows.Form1.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&windows.Form1));
-        QVERIFY(!windows.Form2.isVisible());
-        QVERIFY(!windows.Form3.isVisible());
+        windows.MainWindow.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&windows.MainWindow));
+        QVERIFY(!windows.AboutBox.isVisible());
+        QVERIFY(!windows.ReadMeViewer.isVisible());
         QCOMPARE(MemoText(windows), QString());
         QCOMPARE(errorBox.Messages.size(), std::size_t{1});
     }
@@ -52,10 +52,10 @@ class TestStartup : public QObject {
         TProgramWindows windows(random_, ports_, errorBox, folder.path());
         QVERIFY(errorBox.Messages.empty());
 
-        windows.Form1.show();
-        QVERIFY(QTest::qWaitForWindowActive(&windows.Form1));
-        windows.Form1.ReadMeR1Click();
-        QTRY_VERIFY(windows.Form3.isVisible());
+        windows.MainWindow.show();
+        QVERIFY(QTest::qWaitForWindowActive(&windows.MainWindow));
+        windows.MainWindow.ReadMeR1Click();
+        QTRY_VERIFY(windows.ReadMeViewer.isVisible());
         QVERIFY(MemoText(windows).startsWith(QStringLiteral("乱数表\n使い方")));
     }
 };

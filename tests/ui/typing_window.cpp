@@ -9,8 +9,8 @@
 #include "tests/ui/UiFakes.h"
 
 #include "engine/RandomSource.h"
-#include "ui/CtrlsEx.h"
-#include "ui/mainform.h"
+#include "ui/EditEx.h"
+#include "ui/MainWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     test::TFakeClipboard clipboard;
     TDeliveryPorts ports{messages, saveDialog, clipboard};
     test::TRecordingErrorBox errorBox;
-    TForm1 form(random, ports, errorBox);
+    TMainWindow form(random, ports, errorBox);
 
     TInputMethodReport report;
     for (auto* field : form.findChildren<TEditEx*>()) {

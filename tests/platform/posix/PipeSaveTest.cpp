@@ -4,7 +4,7 @@
 #include "platform/InOutError.h"
 #include "platform/Interrupts.h"
 #include "platform/posix/SaveCalls.h"
-#include "platform/StartUp.h"
+#include "platform/PrepareProcess.h"
 
 #include <gtest/gtest.h>
 

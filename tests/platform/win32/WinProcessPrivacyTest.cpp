@@ -4,7 +4,7 @@
 #include "platform/FileSave.h"
 #include "platform/MemoryHeadroom.h"
 #include "platform/ProcessPrivacy.h"
-#include "platform/StartUp.h"
+#include "platform/PrepareProcess.h"
 #include "tests/platform/win32/WinTestFolder.h"
 
 #include <gtest/gtest.h>

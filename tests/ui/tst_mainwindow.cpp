@@ -4,16 +4,16 @@
 #include "engine/RandomSource.h"
 #include "engine/TableLayout.h"
 #include "platform/MemoryHeadroom.h"
-#include "ui/CtrlsEx.h"
+#include "ui/EditEx.h"
 #include "ui/ErrorBox.h"
 #include "ui/Fonts.h"
 #include "ui/FormFrame.h"
 #include "ui/MakeFootprint.h"
 #include "ui/QtPorts.h"
 #include "ui/TableView.h"
-#include "ui/mainform.h"
-#include "ui/readme.h"
-#include "ui/verform.h"
+#include "ui/MainWindow.h"
+#include "ui/ReadMeViewer.h"
+#include "ui/AboutBox.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -188,7 +188,7 @@ static QStringList DesignTabStops(const QString& radio) {
     return stops;
 }
 
-class TestMainForm : public QObject {
+class TestMainWindow : public QObject {
     Q_OBJECT
 
   private:
@@ -201,7 +201,7 @@ class TestMainForm : public QObject {
     TQtErrorBox realErrorBox_;
     TQtClipboard systemClipboard_;
     TDeliveryPorts systemPorts_{messages_, saveDialog_, systemClipboard_};
-    std::unique_ptr<TForm1> form_;
+    std::unique_ptr<TMainWindow> form_;
 
     template <class T = QWidget> T* Find(const char* name) {
         T* found = form_->findChild<T*>(QString::fromLatin1(name));
@@ -264,7 +264,7 @@ class TestMainForm : public QObject {
         saveDialog_ = {};
         clipboard_ = {};
         errorBox_ = {};
-        form_ = std::make_unique<TForm1>(random_, ports_, errorBox_);
+        form_ = std::make_unique<TMainWindow>(random_, ports_, errorBox_);
     }
     void cleanup() { form_.reset(); }
 
@@ -465,7 +465,7 @@ class TestMainForm : public QObject {
             form_.reset();
             QApplication::setStyle(base);
         });
-        form_ = std::make_unique<TForm1>(random_, ports_, errorBox_);
+        form_ = std::make_unique<TMainWindow>(random_, ports_, errorBox_);
         ShowForm();
         auto* scroller = Find<QScrollArea>("ClientScroller");
         QCOMPARE(scroller->verticalScrollBar()->maximum(), 0);
@@ -688,8 +688,8 @@ class TestMainForm : public QObject {
     void numberIsSelectedOnlyWhenEnteredFromTheWindow() {
         QFETCH(int, move);
         QFETCH(bool, selectsAll);
-        TForm2 about(form_.get());
-        TForm3 readMe(form_.get());
+        TAboutBox about(form_.get());
+        TReadMeViewer readMe(form_.get());
         form_->AttachHelpWindows(&about, &readMe);
         ShowForm();
         TEditEx* rows = Field("EditRow");
@@ -760,7 +760,7 @@ class TestMainForm : public QObject {
 
     void altFThenXCloses() {
         ShowForm();
-        QSignalSpy closed(form_.get(), &TForm1::Closed);
+        QSignalSpy closed(form_.get(), &TMainWindow::Closed);
         QTest::keyClick(form_.get(), Qt::Key_F, Qt::AltModifier);
         QTRY_VERIFY(QApplication::activePopupWidget());
         QCOMPARE(QApplication::activePopupWidget()->objectName(), QStringLiteral("File1"));
@@ -771,14 +771,14 @@ class TestMainForm : public QObject {
 
     void closeButtonCloses() {
         ShowForm();
-        QSignalSpy closed(form_.get(), &TForm1::Closed);
+        QSignalSpy closed(form_.get(), &TMainWindow::Closed);
         QTest::mouseClick(Find<QPushButton>("BtnClose"), Qt::LeftButton);
         QCOMPARE(closed.count(), 1);
     }
 
     void altHThenAOpensTheAboutBoxModally() {
-        TForm2 about;
-        TForm3 readMe;
+        TAboutBox about;
+        TReadMeViewer readMe;
         form_->AttachHelpWindows(&about, &readMe);
         ShowForm();
         QString modalName;
@@ -794,8 +794,8 @@ class TestMainForm : public QObject {
     }
 
     void readMeItemShowsTheViewer() {
-        TForm2 about;
-        TForm3 readMe;
+        TAboutBox about;
+        TReadMeViewer readMe;
         form_->AttachHelpWindows(&about, &readMe);
         ShowForm();
         QTest::keyClick(form_.get(), Qt::Key_H, Qt::AltModifier);
@@ -906,7 +906,7 @@ class TestMainForm : public QObject {
         QFETCH(TMakeFailure, failure);
         QFETCH(QString, shown);
         QFETCH(bool, made);
-        form_ = std::make_unique<TForm1>(random_, ports_, realErrorBox_);
+        form_ = std::make_unique<TMainWindow>(random_, ports_, realErrorBox_);
         ShowForm();
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
@@ -1008,7 +1008,7 @@ class TestMainForm : public QObject {
     }
 
     void clipboardKeepsItsTableAfterTheNextMake() {
-        form_ = std::make_unique<TForm1>(random_, systemPorts_, errorBox_);
+        form_ = std::make_unique<TMainWindow>(random_, systemPorts_, errorBox_);
         ShowForm();
         Find<QRadioButton>("OutputItem1")->setChecked(true);
         // Large enough to live in its own mapping, which is gone once freed.
@@ -1042,5 +1042,5 @@ class TestMainForm : public QObject {
     }
 };
 
-QTEST_MAIN(TestMainForm)
-#include "tst_mainform.moc"
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

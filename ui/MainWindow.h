@@ -22,22 +22,22 @@ class QRadioButton;
 namespace zelbo {
 
 class TEditEx;
-class TForm2;
-class TForm3;
+class TAboutBox;
+class TReadMeViewer;
 class TTableView;
 
 // The main window: the character switches, the table's size and layout, the
 // destination, the Make button and the table view. It turns the controls
 // into a TTableRequest and runs it through the engine, the view and delivery.
-class TForm1 : public QMainWindow {
+class TMainWindow : public QMainWindow {
     Q_OBJECT
   public:
-    TForm1(IIndexSource& random, TDeliveryPorts& ports, IErrorBox& errorBox,
+    TMainWindow(IIndexSource& random, TDeliveryPorts& ports, IErrorBox& errorBox,
            QWidget* parent = nullptr);
-    ~TForm1() override;
+    ~TMainWindow() override;
 
     // The Help menu's windows, created after the main window.
-    void AttachHelpWindows(TForm2* about, TForm3* readMe);
+    void AttachHelpWindows(TAboutBox* about, TReadMeViewer* readMe);
 
     // The controls as a request, as Make reads them.
     TTableRequest ReadRequest() const;
@@ -84,13 +84,13 @@ class TForm1 : public QMainWindow {
     TDeliveryPorts& ports_;
     TBusyAwarePorts busyPorts_;
     IErrorBox& errorBox_;
-    TForm2* about_ = nullptr;
-    TForm3* readMe_ = nullptr;
+    TAboutBox* about_ = nullptr;
+    TReadMeViewer* readMe_ = nullptr;
     bool shownOnce_ = false;
 
-    QWidget* Bevel1 = nullptr;
-    QLabel* Label7 = nullptr;
-    QGroupBox* GroupBox1 = nullptr;
+    QWidget* MenuRule = nullptr;
+    QLabel* TableCaption = nullptr;
+    QGroupBox* CharacterGroup = nullptr;
     QCheckBox* StrN = nullptr;
     QCheckBox* StrU = nullptr;
     QCheckBox* StrL = nullptr;
@@ -100,11 +100,11 @@ class TForm1 : public QMainWindow {
     QCheckBox* StrNopt = nullptr;
     QCheckBox* StrUopt = nullptr;
     QCheckBox* StrLopt = nullptr;
-    QGroupBox* GroupBox2 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label4 = nullptr;
+    QGroupBox* LayoutGroup = nullptr;
+    QLabel* ColumnsCaption = nullptr;
+    QLabel* ColumnsUnit = nullptr;
+    QLabel* RowsCaption = nullptr;
+    QLabel* RowsUnit = nullptr;
     QLabel* LabelColSpc = nullptr;
     QLabel* LabelColTab = nullptr;
     QLabel* LabelRowSpc = nullptr;
@@ -121,11 +121,11 @@ class TForm1 : public QMainWindow {
     QPushButton* BtnClose = nullptr;
     TEditEx* EditCol = nullptr;
     TTableView* MemoTable = nullptr;
-    QMenu* File1 = nullptr;
-    QAction* Exit1 = nullptr;
-    QMenu* Help1 = nullptr;
-    QAction* ReadMeR1 = nullptr;
-    QAction* About1 = nullptr;
+    QMenu* FileMenu = nullptr;
+    QAction* ExitAction = nullptr;
+    QMenu* HelpMenu = nullptr;
+    QAction* ReadMeAction = nullptr;
+    QAction* AboutAction = nullptr;
 };
 
 } // namespace zelbo

@@ -1,4 +1,4 @@
-#include "ui/verform.h"
+#include "ui/AboutBox.h"
 
 #include "ui/AppIcon.h"
 #include "ui/Fonts.h"
@@ -38,7 +38,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int le
 
 } // namespace
 
-TForm2::TForm2(QWidget* parent)
+TAboutBox::TAboutBox(QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("Form2"));
@@ -50,32 +50,32 @@ TForm2::TForm2(QWidget* parent)
     setSizeGripEnabled(false);
     resize(ClientSizeForOuter(239, 178));
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(ApplicationIconPixmap(devicePixelRatioF()));
-    Image1->move(DesignToScreen(24), DesignToScreen(24));
-    Image1->adjustSize();
+    Icon = new QLabel(this);
+    Icon->setObjectName(QStringLiteral("Image1"));
+    Icon->setPixmap(ApplicationIconPixmap(devicePixelRatioF()));
+    Icon->move(DesignToScreen(24), DesignToScreen(24));
+    Icon->adjustSize();
 
-    Label1 = MakeLabel(this, "Label1", QStringLiteral("ZELbo"), 80, 24, 29, kNavy);
-    Label2 = MakeLabel(this, "Label2",
+    ProductName = MakeLabel(this, "Label1", QStringLiteral("ZELbo"), 80, 24, 29, kNavy);
+    VersionLine = MakeLabel(this, "Label2",
                        QStringLiteral("version ") + QLatin1String(version::kShortVersion), 80, 56,
                        16, kNavy);
-    Label3 = MakeLabel(this, "Label3", QStringLiteral("Copyright (C) ZELBO developers"), 24, 88, 12,
+    CopyrightLine = MakeLabel(this, "Label3", QStringLiteral("Copyright (C) ZELBO developers"), 24, 88, 12,
                        kTeal);
 
-    Button1 = new QPushButton(QStringLiteral("OK"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(DesignToScreen(80), DesignToScreen(112), DesignToScreen(75),
+    OkButton = new QPushButton(QStringLiteral("OK"), this);
+    OkButton->setObjectName(QStringLiteral("Button1"));
+    OkButton->setGeometry(DesignToScreen(80), DesignToScreen(112), DesignToScreen(75),
                          DesignToScreen(25));
-    Button1->setAutoDefault(true);
-    connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
-    Button1->setFocus();
+    OkButton->setAutoDefault(true);
+    connect(OkButton, &QPushButton::clicked, this, &TAboutBox::OkButtonClick);
+    OkButton->setFocus();
 }
 
-void TForm2::showEvent(QShowEvent* event) {
+void TAboutBox::showEvent(QShowEvent* event) {
     // The screen it is shown on may be another than the one it was made for.
-    if (Image1->pixmap().devicePixelRatio() != devicePixelRatioF()) {
-        Image1->setPixmap(ApplicationIconPixmap(devicePixelRatioF()));
+    if (Icon->pixmap().devicePixelRatio() != devicePixelRatioF()) {
+        Icon->setPixmap(ApplicationIconPixmap(devicePixelRatioF()));
     }
     if (!placed_) {
         placed_ = true;
@@ -84,7 +84,7 @@ void TForm2::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-void TForm2::keyPressEvent(QKeyEvent* event) {
+void TAboutBox::keyPressEvent(QKeyEvent* event) {
     // No cancel button: Escape does nothing.
     if (event->matches(QKeySequence::Cancel)) {
         event->accept();
@@ -93,7 +93,7 @@ void TForm2::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void TForm2::Button1Click() {
+void TAboutBox::OkButtonClick() {
     accept();
 }
 

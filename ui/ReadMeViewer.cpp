@@ -1,4 +1,4 @@
-#include "ui/readme.h"
+#include "ui/ReadMeViewer.h"
 
 #include "ui/Fonts.h"
 #include "ui/FormFrame.h"
@@ -9,7 +9,7 @@
 
 namespace zelbo {
 
-TForm3::TForm3(QWidget* parent) : QWidget(parent, Qt::Window) {
+TReadMeViewer::TReadMeViewer(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("ReadMe.txt"));
     setFont(ProportionalFont(12));
@@ -18,33 +18,33 @@ TForm3::TForm3(QWidget* parent) : QWidget(parent, Qt::Window) {
     resize(ClientSizeForOuter(600, 400));
     move(0, 0);
 
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setReadOnly(true);
+    Text = new QPlainTextEdit(this);
+    Text->setObjectName(QStringLiteral("Memo1"));
+    Text->setReadOnly(true);
     // Read-only, yet the caret can be moved and text selected by keyboard.
-    Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    Text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(Memo1);
+    layout->addWidget(Text);
 }
 
-void TForm3::FormCreate(const QString& programFolder) {
+void TReadMeViewer::FormCreate(const QString& programFolder) {
     LoadReadMe(programFolder + QStringLiteral("/ReadMe.txt"));
 }
 
-void TForm3::LoadReadMe(const QString& path) {
+void TReadMeViewer::LoadReadMe(const QString& path) {
     const QString text = ReadMeMemoText(ReadFileBytes(path));
     // The memo's CR LF pairs are paragraph breaks for Qt.
     QString paragraphs = text;
     paragraphs.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    Memo1->setPlainText(paragraphs);
+    Text->setPlainText(paragraphs);
 }
 
-void TForm3::ShowViewer() {
+void TReadMeViewer::ShowViewer() {
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();

@@ -1,4 +1,4 @@
-#include "platform/StartUp.h"
+#include "platform/PrepareProcess.h"
 
 #include "platform/ProcessPrivacy.h"
 #include "platform/posix/WriteSignals.h"

@@ -1,4 +1,4 @@
-#include "ui/mainform.h"
+#include "ui/MainWindow.h"
 
 #include "delivery/Delivery.h"
 #include "engine/CheckRequest.h"
@@ -10,14 +10,14 @@
 #include "ui/AppTitle.h"
 #include "ui/BusyCursor.h"
 #include "ui/CaptionFit.h"
-#include "ui/CtrlsEx.h"
+#include "ui/EditEx.h"
 #include "ui/Fonts.h"
 #include "ui/FormFrame.h"
 #include "ui/KeyboardPath.h"
 #include "ui/MakeFootprint.h"
 #include "ui/TableView.h"
-#include "ui/readme.h"
-#include "ui/verform.h"
+#include "ui/ReadMeViewer.h"
+#include "ui/AboutBox.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -109,7 +109,7 @@ TEditEx* MakeNumberField(QWidget* parent, const char* name, const QString& text,
 
 } // namespace
 
-TForm1::TForm1(IIndexSource& random, TDeliveryPorts& ports, IErrorBox& errorBox, QWidget* parent)
+TMainWindow::TMainWindow(IIndexSource& random, TDeliveryPorts& ports, IErrorBox& errorBox, QWidget* parent)
     : QMainWindow(parent), random_(random), ports_(ports), busyPorts_(ports), errorBox_(errorBox) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(ApplicationTitle());
@@ -129,8 +129,8 @@ TForm1::TForm1(IIndexSource& random, TDeliveryPorts& ports, IErrorBox& errorBox,
     scroller->setWidget(client);
     setCentralWidget(scroller);
 
-    Bevel1 = Make<TBevel>(client, "Bevel1");
-    client->Bevel = Bevel1;
+    MenuRule = Make<TBevel>(client, "Bevel1");
+    client->Bevel = MenuRule;
     CreateClientControls(client);
     FitCaptions(client);
     SetTabOrder();
@@ -145,38 +145,38 @@ TForm1::TForm1(IIndexSource& random, TDeliveryPorts& ports, IErrorBox& errorBox,
     FitOnScreen(this, kOuterWidth, kOuterHeight);
 }
 
-TForm1::~TForm1() = default;
+TMainWindow::~TMainWindow() = default;
 
-void TForm1::CreateMenu() {
+void TMainWindow::CreateMenu() {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
-    File1 = bar->addMenu(QStringLiteral("ファイル(&F)"));
-    File1->setObjectName(QStringLiteral("File1"));
-    Exit1 = File1->addAction(QStringLiteral("終了(&X)"));
-    Exit1->setObjectName(QStringLiteral("Exit1"));
-    Help1 = bar->addMenu(QStringLiteral("ヘルプ(&H)"));
-    Help1->setObjectName(QStringLiteral("Help1"));
-    ReadMeR1 = Help1->addAction(QStringLiteral("ReadMe.txtの表示(&R)"));
-    ReadMeR1->setObjectName(QStringLiteral("ReadMeR1"));
-    About1 = Help1->addAction(QStringLiteral("バージョン情報(&A)..."));
-    About1->setObjectName(QStringLiteral("About1"));
+    FileMenu = bar->addMenu(QStringLiteral("ファイル(&F)"));
+    FileMenu->setObjectName(QStringLiteral("File1"));
+    ExitAction = FileMenu->addAction(QStringLiteral("終了(&X)"));
+    ExitAction->setObjectName(QStringLiteral("Exit1"));
+    HelpMenu = bar->addMenu(QStringLiteral("ヘルプ(&H)"));
+    HelpMenu->setObjectName(QStringLiteral("Help1"));
+    ReadMeAction = HelpMenu->addAction(QStringLiteral("ReadMe.txtの表示(&R)"));
+    ReadMeAction->setObjectName(QStringLiteral("ReadMeR1"));
+    AboutAction = HelpMenu->addAction(QStringLiteral("バージョン情報(&A)..."));
+    AboutAction->setObjectName(QStringLiteral("About1"));
 
-    connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
-    connect(ReadMeR1, &QAction::triggered, this, &TForm1::ReadMeR1Click);
-    connect(About1, &QAction::triggered, this, &TForm1::About1Click);
+    connect(ExitAction, &QAction::triggered, this, &TMainWindow::Exit1Click);
+    connect(ReadMeAction, &QAction::triggered, this, &TMainWindow::ReadMeR1Click);
+    connect(AboutAction, &QAction::triggered, this, &TMainWindow::About1Click);
 }
 
-void TForm1::CreateClientControls(QWidget* client) {
-    Label7 = Make<QLabel>(client, "Label7", QStringLiteral("作成された乱数表"));
-    Place(Label7, 432, 8, 92, 12);
+void TMainWindow::CreateClientControls(QWidget* client) {
+    TableCaption = Make<QLabel>(client, "Label7", QStringLiteral("作成された乱数表"));
+    Place(TableCaption, 432, 8, 92, 12);
 
-    GroupBox1 = Make<QGroupBox>(client, "GroupBox1", QStringLiteral("使用文字"));
-    Place(GroupBox1, 8, 8, 225, 361);
-    CreateCharacterGroup(GroupBox1);
+    CharacterGroup = Make<QGroupBox>(client, "GroupBox1", QStringLiteral("使用文字"));
+    Place(CharacterGroup, 8, 8, 225, 361);
+    CreateCharacterGroup(CharacterGroup);
 
-    GroupBox2 = Make<QGroupBox>(client, "GroupBox2", QStringLiteral("出力形式"));
-    Place(GroupBox2, 240, 8, 185, 225);
-    CreateLayoutGroup(GroupBox2);
+    LayoutGroup = Make<QGroupBox>(client, "GroupBox2", QStringLiteral("出力形式"));
+    Place(LayoutGroup, 240, 8, 185, 225);
+    CreateLayoutGroup(LayoutGroup);
 
     Output = Make<QGroupBox>(client, "Output", QStringLiteral("出力先"));
     Place(Output, 240, 240, 185, 73);
@@ -196,26 +196,26 @@ void TForm1::CreateClientControls(QWidget* client) {
     BtnClose = MakeButton(client, "BtnClose", QStringLiteral("閉じる"));
     Place(BtnClose, 528, 344, 81, 25);
 
-    // EditCol stands over GroupBox2's first row but belongs to the window.
+    // EditCol stands over LayoutGroup's first row but belongs to the window.
     EditCol = MakeNumberField(client, "EditCol", QStringLiteral("1"), false);
     EditCol->setFont(ProportionalFont(16));
     Place(EditCol, 280, 32, 65, 24);
     EditCol->setAccessibleName(QStringLiteral("列"));
-    Label2->setBuddy(EditCol);
+    ColumnsUnit->setBuddy(EditCol);
 
     MemoTable = Make<TTableView>(client, "MemoTable");
     MemoTable->setFont(FixedPitchFont(12));
     Place(MemoTable, 432, 24, 177, 313);
-    MemoTable->setAccessibleName(Label7->text());
+    MemoTable->setAccessibleName(TableCaption->text());
     MemoTable->AttachPorts(ports_.Clipboard, errorBox_);
-    Label7->setBuddy(MemoTable);
+    TableCaption->setBuddy(MemoTable);
 
-    connect(BtnMake, &QPushButton::clicked, this, &TForm1::BtnMakeClick);
-    connect(BtnClose, &QPushButton::clicked, this, &TForm1::BtnCloseClick);
+    connect(BtnMake, &QPushButton::clicked, this, &TMainWindow::BtnMakeClick);
+    connect(BtnClose, &QPushButton::clicked, this, &TMainWindow::BtnCloseClick);
     connect(EditCol, &TEditEx::Enter, this, [this] { SelectAllOnEnter(EditCol); });
 }
 
-void TForm1::CreateCharacterGroup(QWidget* group) {
+void TMainWindow::CreateCharacterGroup(QWidget* group) {
     StrN = Make<QCheckBox>(group, "StrN", QStringLiteral("半角数字（0～9）"));
     Place(StrN, 8, 16, 169, 25);
     StrN->setChecked(true);
@@ -254,23 +254,23 @@ void TForm1::CreateCharacterGroup(QWidget* group) {
     Place(StrLopt, 32, 120, 145, 17);
     StrLopt->setEnabled(false);
 
-    connect(StrN, &QCheckBox::toggled, this, &TForm1::StrNClick);
-    connect(StrU, &QCheckBox::toggled, this, &TForm1::StrUClick);
-    connect(StrL, &QCheckBox::toggled, this, &TForm1::StrLClick);
-    connect(BtnAllSel, &QPushButton::clicked, this, &TForm1::BtnAllSelClick);
-    connect(BtnNoSel, &QPushButton::clicked, this, &TForm1::BtnNoSelClick);
+    connect(StrN, &QCheckBox::toggled, this, &TMainWindow::StrNClick);
+    connect(StrU, &QCheckBox::toggled, this, &TMainWindow::StrUClick);
+    connect(StrL, &QCheckBox::toggled, this, &TMainWindow::StrLClick);
+    connect(BtnAllSel, &QPushButton::clicked, this, &TMainWindow::BtnAllSelClick);
+    connect(BtnNoSel, &QPushButton::clicked, this, &TMainWindow::BtnNoSelClick);
 }
 
-void TForm1::CreateLayoutGroup(QWidget* group) {
+void TMainWindow::CreateLayoutGroup(QWidget* group) {
     auto label = [group](const char* name, const QString& text, int left, int top, int width) {
         auto* made = Make<QLabel>(group, name, text);
         Place(made, left, top, width, 12);
         return made;
     };
-    Label1 = label("Label1", QStringLiteral("横"), 16, 24, 12);
-    Label2 = label("Label2", QStringLiteral("列"), 112, 24, 12);
-    Label3 = label("Label3", QStringLiteral("縦"), 16, 144, 12);
-    Label4 = label("Label4", QStringLiteral("行"), 112, 144, 12);
+    ColumnsCaption = label("Label1", QStringLiteral("横"), 16, 24, 12);
+    ColumnsUnit = label("Label2", QStringLiteral("列"), 112, 24, 12);
+    RowsCaption = label("Label3", QStringLiteral("縦"), 16, 144, 12);
+    RowsUnit = label("Label4", QStringLiteral("行"), 112, 144, 12);
     const QString blankText = QStringLiteral("文字ごとに空白を挿入");
     const QString tabText = QStringLiteral("文字ごとにタブを挿入");
     LabelColSpc = label("LabelColSpc", blankText, 48, 80, 113);
@@ -297,14 +297,14 @@ void TForm1::CreateLayoutGroup(QWidget* group) {
     const std::pair<QWidget*, QLabel*> named[] = {
         {ColSpChk, LabelColSpc},   {EditColSpc, LabelColSpc}, {ColTbChk, LabelColTab},
         {EditColTab, LabelColTab}, {RowSpChk, LabelRowSpc},   {EditRowSpc, LabelRowSpc},
-        {EditRow, Label4}};
+        {EditRow, RowsUnit}};
     for (const auto& [widget, owner] : named) {
         widget->setAccessibleName(owner->text());
     }
     LabelColSpc->setBuddy(EditColSpc);
     LabelColTab->setBuddy(EditColTab);
     LabelRowSpc->setBuddy(EditRowSpc);
-    Label4->setBuddy(EditRow);
+    RowsUnit->setBuddy(EditRow);
 
     for (QWidget* companion : std::initializer_list<QWidget*>{
              EditColSpc, LabelColSpc, EditColTab, LabelColTab, EditRowSpc, LabelRowSpc}) {
@@ -313,15 +313,15 @@ void TForm1::CreateLayoutGroup(QWidget* group) {
 
     ColSpChk->installEventFilter(this);
     ColTbChk->installEventFilter(this);
-    connect(ColSpChk, &QCheckBox::toggled, this, &TForm1::ColSpChkClick);
-    connect(ColTbChk, &QCheckBox::toggled, this, &TForm1::ColTbChkClick);
-    connect(RowSpChk, &QCheckBox::toggled, this, &TForm1::RowSpChkClick);
+    connect(ColSpChk, &QCheckBox::toggled, this, &TMainWindow::ColSpChkClick);
+    connect(ColTbChk, &QCheckBox::toggled, this, &TMainWindow::ColTbChkClick);
+    connect(RowSpChk, &QCheckBox::toggled, this, &TMainWindow::RowSpChkClick);
     connect(EditColSpc, &TEditEx::Enter, this, [this] { SelectAllOnEnter(EditColSpc); });
     connect(EditRow, &TEditEx::Enter, this, [this] { SelectAllOnEnter(EditRow); });
     connect(EditRowSpc, &TEditEx::Enter, this, [this] { SelectAllOnEnter(EditRowSpc); });
 }
 
-void TForm1::SetTabOrder() {
+void TMainWindow::SetTabOrder() {
     std::vector<QWidget*> order{StrN, StrU, StrL};
     order.insert(order.end(), Str.begin(), Str.end());
     order.insert(order.end(),
@@ -333,12 +333,12 @@ void TForm1::SetTabOrder() {
     }
 }
 
-void TForm1::AttachHelpWindows(TForm2* about, TForm3* readMe) {
+void TMainWindow::AttachHelpWindows(TAboutBox* about, TReadMeViewer* readMe) {
     about_ = about;
     readMe_ = readMe;
 }
 
-TTableRequest TForm1::ReadRequest() const {
+TTableRequest TMainWindow::ReadRequest() const {
     TTableRequest request;
     request.UseDigits = StrN->isChecked();
     request.NoZeroOne = StrNopt->isChecked();
@@ -361,63 +361,63 @@ TTableRequest TForm1::ReadRequest() const {
     return request;
 }
 
-void TForm1::StrNClick() {
+void TMainWindow::StrNClick() {
     StrNopt->setEnabled(StrN->isChecked());
 }
-void TForm1::StrUClick() {
+void TMainWindow::StrUClick() {
     StrUopt->setEnabled(StrU->isChecked());
 }
-void TForm1::StrLClick() {
+void TMainWindow::StrLClick() {
     StrLopt->setEnabled(StrL->isChecked());
 }
 
-void TForm1::BtnAllSelClick() {
+void TMainWindow::BtnAllSelClick() {
     for (QCheckBox* box : Str) {
         box->setChecked(true);
     }
 }
 
-void TForm1::BtnNoSelClick() {
+void TMainWindow::BtnNoSelClick() {
     for (QCheckBox* box : Str) {
         box->setChecked(false);
     }
 }
 
-void TForm1::SelectAllOnEnter(TEditEx* field) {
+void TMainWindow::SelectAllOnEnter(TEditEx* field) {
     field->SetSelStart(0);
     field->SetSelLength(static_cast<int>(field->Text().size()));
 }
 
-void TForm1::ColSpChkMouseDown() {
+void TMainWindow::ColSpChkMouseDown() {
     ColTbChk->setChecked(false);
 }
-void TForm1::ColTbChkMouseDown() {
+void TMainWindow::ColTbChkMouseDown() {
     ColSpChk->setChecked(false);
 }
-void TForm1::ColSpChkClick() {
+void TMainWindow::ColSpChkClick() {
     UpdateColumnSeparators();
 }
-void TForm1::ColTbChkClick() {
+void TMainWindow::ColTbChkClick() {
     UpdateColumnSeparators();
 }
 
-void TForm1::UpdateColumnSeparators() {
+void TMainWindow::UpdateColumnSeparators() {
     EditColSpc->setEnabled(ColSpChk->isChecked());
     LabelColSpc->setEnabled(ColSpChk->isChecked());
     EditColTab->setEnabled(ColTbChk->isChecked());
     LabelColTab->setEnabled(ColTbChk->isChecked());
 }
 
-void TForm1::RowSpChkClick() {
+void TMainWindow::RowSpChkClick() {
     EditRowSpc->setEnabled(RowSpChk->isChecked());
     LabelRowSpc->setEnabled(RowSpChk->isChecked());
 }
 
-void TForm1::BtnMakeClick() {
+void TMainWindow::BtnMakeClick() {
     RunGuarded([this] { MakeAndDeliver(); }, errorBox_);
 }
 
-void TForm1::MakeAndDeliver() {
+void TMainWindow::MakeAndDeliver() {
     // Busy until the handler ends; every box and the save dialog lift it.
     TBusyCursor busy;
     TDeliveryPorts& ports = busyPorts_.Ports();
@@ -439,14 +439,14 @@ void TForm1::MakeAndDeliver() {
     DeliverTable(request, table, ports);
 }
 
-void TForm1::BtnCloseClick() {
+void TMainWindow::BtnCloseClick() {
     close();
 }
-void TForm1::Exit1Click() {
+void TMainWindow::Exit1Click() {
     close();
 }
 
-void TForm1::ReadMeR1Click() {
+void TMainWindow::ReadMeR1Click() {
     RunGuarded(
         [this] {
             if (readMe_) {
@@ -456,7 +456,7 @@ void TForm1::ReadMeR1Click() {
         errorBox_);
 }
 
-void TForm1::About1Click() {
+void TMainWindow::About1Click() {
     RunGuarded(
         [this] {
             if (about_) {
@@ -466,7 +466,7 @@ void TForm1::About1Click() {
         errorBox_);
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+bool TMainWindow::eventFilter(QObject* watched, QEvent* event) {
     // Any mouse button, before the press toggles the box itself.
     const bool press =
         event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
@@ -478,14 +478,14 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TForm1::closeEvent(QCloseEvent* event) {
+void TMainWindow::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
     if (event->isAccepted()) {
         emit Closed();
     }
 }
 
-void TForm1::showEvent(QShowEvent* event) {
+void TMainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!shownOnce_) {
         shownOnce_ = true;

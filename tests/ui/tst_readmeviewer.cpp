@@ -1,6 +1,6 @@
 #include "platform/InOutError.h"
 #include "ui/ReadMeText.h"
-#include "ui/readme.h"
+#include "ui/ReadMeViewer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using zelbo::TForm3;
+using zelbo::TReadMeViewer;
 
 namespace {
 
@@ -29,7 +29,7 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
 
 } // namespace
 
-class TestReadMe : public QObject {
+class TestReadMeViewer : public QObject {
     Q_OBJECT
   private slots:
     void lines_data();
@@ -50,7 +50,7 @@ class TestReadMe : public QObject {
     QTemporaryDir dir_;
 };
 
-void TestReadMe::lines_data() {
+void TestReadMeViewer::lines_data() {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QByteArray>("lines");
     QTest::newRow("empty") << QByteArray() << QByteArray();
@@ -71,13 +71,13 @@ void TestReadMe::lines_data() {
     QTest::newRow("cr before ctrl z") << QByteArray("ab\r\x1A\n") << QByteArray("ab\r\n");
 }
 
-void TestReadMe::lines() {
+void TestReadMeViewer::lines() {
     QFETCH(QByteArray, file);
     QFETCH(QByteArray, lines);
     QCOMPARE(zelbo::ReadTextLines(file), lines);
 }
 
-void TestReadMe::memoText_data() {
+void TestReadMeViewer::memoText_data() {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("memo");
     QTest::newRow("empty") << QByteArray() << QString();
@@ -98,13 +98,13 @@ void TestReadMe::memoText_data() {
     QTest::newRow("cp932 extensions") << ShiftJis({0x87, 0x40, 0x81, 0x60}) << QString("①～\r\n");
 }
 
-void TestReadMe::memoText() {
+void TestReadMeViewer::memoText() {
     QFETCH(QByteArray, file);
     QFETCH(QString, memo);
     QCOMPARE(zelbo::ReadMeMemoText(file), memo);
 }
 
-void TestReadMe::readFailures_data() {
+void TestReadMeViewer::readFailures_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("message");
     QTest::newRow("missing") << "ReadMe.txt"
@@ -113,13 +113,13 @@ void TestReadMe::readFailures_data() {
                             << "ﾌｧｲﾙへのｱｸｾｽが拒否されました";
 }
 
-void TestReadMe::readFailures() {
+void TestReadMeViewer::readFailures() {
     QFETCH(QString, name);
     QFETCH(QString, message);
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir("folder"));
 
-    TForm3 form;
+    TReadMeViewer form;
     try {
         form.LoadReadMe(dir.filePath(name));
         QFAIL("no exception");
@@ -132,8 +132,8 @@ void TestReadMe::readFailures() {
     QCOMPARE(memo->blockCount(), 1);
 }
 
-void TestReadMe::viewerStartsWithOneEmptyLine() {
-    TForm3 form;
+void TestReadMeViewer::viewerStartsWithOneEmptyLine() {
+    TReadMeViewer form;
     QCOMPARE(form.objectName(), QString("Form3"));
     QCOMPARE(form.windowTitle(), QString("ReadMe.txt"));
     QVERIFY(form.isWindow());
@@ -149,10 +149,10 @@ void TestReadMe::viewerStartsWithOneEmptyLine() {
     QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
 }
 
-void TestReadMe::viewerShowsFileLines() {
+void TestReadMeViewer::viewerShowsFileLines() {
     const QString path = dir_.filePath("ReadMe.txt");
     WriteFile(path, "first\r\nsecond\nthird");
-    TForm3 form;
+    TReadMeViewer form;
     form.LoadReadMe(path);
     form.ShowViewer();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -168,23 +168,23 @@ void TestReadMe::viewerShowsFileLines() {
 
 // The program's folder may be named in characters the ANSI code page lacks,
 // as a Japanese user's profile is, where the installer puts the program.
-void TestReadMe::viewerReadsFromAFolderWithAJapaneseName() {
+void TestReadMeViewer::viewerReadsFromAFolderWithAJapaneseName() {
     QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("田中/乱数表作成")));
     const QString folder = QDir(dir_.path()).filePath(QStringLiteral("田中/乱数表作成"));
     WriteFile(QDir(folder).filePath(QStringLiteral("ReadMe.txt")), "usage\r\n");
-    TForm3 form;
+    TReadMeViewer form;
     form.FormCreate(folder);
 
     QCOMPARE(form.findChild<QPlainTextEdit*>("Memo1")->toPlainText(), QString("usage\n"));
 }
 
-void TestReadMe::viewerComesToFront() {
+void TestReadMeViewer::viewerComesToFront() {
     QWidget mainWindow;
     mainWindow.show();
     mainWindow.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&mainWindow));
 
-    TForm3 form;
+    TReadMeViewer form;
     form.ShowViewer();
     QTRY_COMPARE(QApplication::activeWindow(), &form);
 
@@ -195,10 +195,10 @@ void TestReadMe::viewerComesToFront() {
     QVERIFY(mainWindow.isVisible());
 }
 
-void TestReadMe::closingHidesAndShowsSameTextAgain() {
+void TestReadMeViewer::closingHidesAndShowsSameTextAgain() {
     const QString path = dir_.filePath("again.txt");
     WriteFile(path, "text\r\n");
-    TForm3 form;
+    TReadMeViewer form;
     form.LoadReadMe(path);
     form.ShowViewer();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -213,5 +213,5 @@ void TestReadMe::closingHidesAndShowsSameTextAgain() {
     QCOMPARE(form.findChild<QPlainTextEdit*>("Memo1")->toPlainText(), QString("text\n"));
 }
 
-QTEST_MAIN(TestReadMe)
-#include "tst_readme.moc"
+QTEST_MAIN(TestReadMeViewer)
+#include "tst_readmeviewer.moc"

@@ -11,23 +11,23 @@ namespace zelbo {
 // author notice, in its designed colours on its designed light face whatever
 // the palette. Shown modally (exec()); it closes with its OK button (click,
 // Enter, space) or its close box, never with Escape.
-class TForm2 : public QDialog {
+class TAboutBox : public QDialog {
     Q_OBJECT
   public:
-    explicit TForm2(QWidget* parent = nullptr);
+    explicit TAboutBox(QWidget* parent = nullptr);
 
   protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
-    void Button1Click();
+    void OkButtonClick();
 
-    QLabel* Image1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QPushButton* Button1 = nullptr;
+    QLabel* Icon = nullptr;
+    QLabel* ProductName = nullptr;
+    QLabel* VersionLine = nullptr;
+    QLabel* CopyrightLine = nullptr;
+    QPushButton* OkButton = nullptr;
     bool placed_ = false;
 };
 

@@ -1,4 +1,4 @@
-#include "ui/verform.h"
+#include "ui/AboutBox.h"
 #include "version/Version.h"
 
 #include <QApplication>
@@ -9,7 +9,7 @@
 #include <QTest>
 #include <QTimer>
 
-using zelbo::TForm2;
+using zelbo::TAboutBox;
 
 namespace {
 
@@ -17,7 +17,7 @@ enum class TAction { ClickOk, Enter, Space, CloseBox, Escape };
 
 } // namespace
 
-class TestVerForm : public QObject {
+class TestAboutBox : public QObject {
     Q_OBJECT
   private slots:
     void layout();
@@ -27,8 +27,8 @@ class TestVerForm : public QObject {
     void designedColoursUnderADarkPalette();
 };
 
-void TestVerForm::layout() {
-    TForm2 form;
+void TestAboutBox::layout() {
+    TAboutBox form;
     QCOMPARE(form.objectName(), QString("Form2"));
     QCOMPARE(form.windowTitle(), QString("About ZELBO"));
     QCOMPARE(form.windowFlags() & Qt::WindowType_Mask, Qt::Window);
@@ -57,7 +57,7 @@ void TestVerForm::layout() {
     }
 }
 
-void TestVerForm::closing_data() {
+void TestAboutBox::closing_data() {
     QTest::addColumn<TAction>("action");
     QTest::addColumn<bool>("closes");
     QTest::newRow("OK clicked") << TAction::ClickOk << true;
@@ -67,13 +67,13 @@ void TestVerForm::closing_data() {
     QTest::newRow("Escape") << TAction::Escape << false;
 }
 
-void TestVerForm::closing() {
+void TestAboutBox::closing() {
     QFETCH(TAction, action);
     QFETCH(bool, closes);
 
     QWidget mainWindow;
     mainWindow.show();
-    TForm2 form(&mainWindow);
+    TAboutBox form(&mainWindow);
     auto* button = form.findChild<QPushButton*>("Button1");
 
     bool modal = false;
@@ -123,13 +123,13 @@ QPalette DarkPalette() {
 
 } // namespace
 
-void TestVerForm::designedColoursUnderADarkPalette_data() {
+void TestAboutBox::designedColoursUnderADarkPalette_data() {
     QTest::addColumn<bool>("darkBeforeTheBox");
     QTest::newRow("dark from the start") << true;
     QTest::newRow("dark once the box exists") << false;
 }
 
-void TestVerForm::designedColoursUnderADarkPalette() {
+void TestAboutBox::designedColoursUnderADarkPalette() {
     QFETCH(bool, darkBeforeTheBox);
     const QPalette original = QApplication::palette();
     if (darkBeforeTheBox) {
@@ -137,7 +137,7 @@ void TestVerForm::designedColoursUnderADarkPalette() {
     }
     QWidget mainWindow;
     mainWindow.show();
-    TForm2 form(&mainWindow);
+    TAboutBox form(&mainWindow);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     if (!darkBeforeTheBox) {
@@ -179,5 +179,5 @@ void TestVerForm::designedColoursUnderADarkPalette() {
     QApplication::setPalette(original);
 }
 
-QTEST_MAIN(TestVerForm)
-#include "tst_verform.moc"
+QTEST_MAIN(TestAboutBox)
+#include "tst_aboutbox.moc"
