@@ -37,7 +37,7 @@ if [ "$run_tests" -eq 1 ]; then
     wine_prefix_start "$(wine_prefix_folder tests)"
     trap wine_prefix_stop EXIT
     wine_hold_desktop "$build/tests/zelbo_hold_desktop.exe"
-    bash scripts/run-ctest.sh "$build"
+    wine_fixed_layout bash scripts/run-ctest.sh "$build"
     wine_prefix_stop
     trap - EXIT
 fi

@@ -20,4 +20,4 @@ trap wine_prefix_stop EXIT
 wine_hold_desktop "$build/tests/zelbo_hold_desktop.exe"
 # The reruns as an ordinary user need setpriv on a Linux program; wine's
 # programs run as whoever starts wine.
-bash scripts/run-ctest.sh "$build" -E '/unprivileged$'
+wine_fixed_layout bash scripts/run-ctest.sh "$build" -E '/unprivileged$'

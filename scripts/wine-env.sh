@@ -11,6 +11,30 @@
 #                              the build's zelbo_hold_desktop.exe)
 #   wine_prefix_stop           ends the server and every program in the prefix,
 #                              once wine_prefix_start holds it
+#   wine_fixed_layout CMD...   runs CMD (ctest over Windows tests) with the
+#                              fixed address layout every wine needs
+
+# Debian's wine has no preloader to reserve the addresses Windows programs
+# expect before anything else is mapped: with the address layout random, a
+# library or the stack sometimes lands on the shared user data page at
+# 0x7ffe0000 and the program ends at once, without a word on its output
+# ("failed to map the shared user data: c0000018" under WINEDEBUG=err+all),
+# about once in several hundred starts on a busy machine. Without
+# randomisation that page is always free. A container that forbids the
+# personality call keeps the random layout.
+if setarch "$(uname -m)" -R true 2>/dev/null; then
+    _wine_fixed=(setarch "$(uname -m)" -R)
+else
+    _wine_fixed=()
+fi
+wine_fixed_layout() {
+    if [ ${#_wine_fixed[@]} -gt 0 ]; then "${_wine_fixed[@]}" "$@"; else "$@"; fi
+}
+# Every wine program the scripts start, started so.
+wine() { wine_fixed_layout /usr/bin/wine "$@"; }
+wineboot() { wine_fixed_layout /usr/bin/wineboot "$@"; }
+winecfg() { wine_fixed_layout /usr/bin/winecfg "$@"; }
+winepath() { wine_fixed_layout /usr/bin/winepath "$@"; }
 
 wine_prefix_folder() {
     echo "${ZELBO_WINE_PREFIXES:-${XDG_CACHE_HOME:-$HOME/.cache}/zelbo-windows}/wine-$1"
