@@ -110,8 +110,7 @@ wine_prefix_start() {
     # listens; it fails while another server of the prefix runs, which is
     # left over from a run that was killed, and is ended first.
     if ! wineserver -p </dev/null >/dev/null 2>&1 {_wine_lock}>&-; then
-        wineserver -k 2>/dev/null || true
-        wineserver -w 2>/dev/null || true
+        _wine_server_end
         wineserver -p </dev/null >/dev/null 2>&1 {_wine_lock}>&-
     fi
     # Wine's own services start here, apart from any output pipe too.
