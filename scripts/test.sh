@@ -24,17 +24,22 @@ fi
 bash scripts/build.sh all
 
 summary=() failed=0 status=0
-# check NAME COMMAND...: runs one check and notes how it ended, in status too.
+failures=$(mktemp)
+trap 'rm -f "$failures"' EXIT
+# check NAME COMMAND...: runs one check and notes how it ended, in status too,
+# with the tests that failed in it (scripts/run-ctest.sh writes them).
 check() {
     local name=$1
     shift
     status=0
-    "$@" || status=$?
+    : >"$failures"
+    ZELBO_FAILURES=$failures "$@" || status=$?
     if [ $status -eq 0 ]; then
         summary+=("  $name: passed")
     else
         summary+=("  $name: FAILED (exit $status)")
         failed=$status
+        [ ! -s "$failures" ] || summary+=("$(sed 's/^/    /' "$failures")")
     fi
 }
 check "Linux tests" bash scripts/run-ctest.sh build

@@ -38,7 +38,7 @@ inside {
             show(what, reason)
             found = 1; skipping = 0
         } else {
-            reason = reason (reason == "" ? "" : " ") line
+            if (line != "") reason = reason (reason == "" ? "" : " ") line
         }
     } else if (line ~ /: Skipped$/) {
         skipping = 1; reason = ""
