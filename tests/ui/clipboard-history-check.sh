@@ -57,7 +57,7 @@ kept() {
 # The control: a text copied by xclip reaches the history.
 printf 'copied by xclip %s' "$$" >"$home/plain"
 xclip -quiet -selection clipboard -i "$home/plain" >/dev/null 2>&1 &
-pids+=($!)
+own $!
 if ! await kept "$home/plain"; then
     echo "CopyQ keeps nothing, not even a text xclip copied:" >&2
     cat "$work/copyq.out" >&2
@@ -68,7 +68,7 @@ items=$(copyq count)
 
 "$program" >"$work/zelbo.log" 2>&1 &
 zelbo_pid=$!
-pids+=($zelbo_pid)
+own $zelbo_pid
 await_window --name '^乱数表作成$' || exit 1
 focus "$window" || exit 1
 seen=$(wc -l <"$COPYQ_LOG_FILE")

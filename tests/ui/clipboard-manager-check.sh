@@ -34,12 +34,12 @@ while Gtk.events_pending():
 print("ready", flush=True)
 time.sleep(3600)
 EOF
-pids+=($!)
+own $!
 await grep -qx ready "$work/manager.log" || { cat "$work/manager.log" >&2; exit 1; }
 
 "$program" >"$work/zelbo.log" 2>&1 &
 zelbo_pid=$!
-pids+=($zelbo_pid)
+own $zelbo_pid
 await_window --name '^乱数表作成$' || exit 1
 focus "$window" || exit 1
 table_to_clipboard "$zelbo_pid" || { cat "$work/zelbo.log" >&2; exit 1; }

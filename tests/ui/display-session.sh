@@ -14,12 +14,18 @@ skip() { echo "skipped: $*"; exit 77; }
 need() { command -v "$1" >/dev/null || skip "$1 is missing (apt-get install $2)"; }
 
 # work: a folder of this run; pids: processes to end when the script ends.
-# The folder names the process that made it, so what a kill -9 leaves can be
-# told from what a running script still uses (remove-stale-work.sh).
+# The folder names the process that made it, and every process it started,
+# each with its start time, so what a kill -9 leaves can be told from what a
+# running script still uses, and ended (remove-stale-work.sh).
 work=$(mktemp -d /tmp/zelbo-display-XXXXXX)
 chmod 0755 "$work"
 echo "$$ $(cut -d' ' -f22 "/proc/$$/stat")" >"$work/.owner"
 pids=()
+# own PID: ends PID with the script, or after a kill -9 of it.
+own() {
+    pids+=("$1")
+    echo "$1 $(cut -d' ' -f22 "/proc/$1/stat" 2>/dev/null)" >>"$work/.pids"
+}
 # at_exit COMMAND: runs COMMAND first when the script ends, before the
 # processes in pids (programs of a wine prefix end before their display).
 exit_commands=()
@@ -51,7 +57,7 @@ echo "starting" >"$work/.doing"
     kill -TERM $$ 2>/dev/null
     pkill -TERM -P $$ 2>/dev/null
 ) &
-pids+=($!)
+own $!
 
 # doing WHAT: notes what the script waits for now, which the watchdog tells
 # when the deadline ends it there.
@@ -105,7 +111,7 @@ table_to_clipboard() {
 # is ready. Nothing else of the caller's session stays in the environment.
 start_xvfb() {
     Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-    pids+=($!)
+    own $!
     if ! await grep -q '^[0-9]' "$work/display"; then
         cat "$work/xvfb.log" >&2
         exit 1

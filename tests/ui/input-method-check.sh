@@ -50,7 +50,7 @@ export LANG=C.UTF-8 LC_ALL=C.UTF-8
 user() { "${as[@]}" "$@"; }
 "${as[@]}" dbus-daemon --session --nofork --nopidfile --print-address=3 \
     3>"$work/bus" >"$work/bus.log" 2>&1 &
-pids+=($!)
+own $!
 await grep -q . "$work/bus" || { cat "$work/bus.log" >&2; exit 1; }
 export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus")
 
@@ -114,7 +114,7 @@ fi
 mkfifo "$work/commands"
 exec 5<>"$work/commands"
 QT_IM_MODULE=$framework "${as[@]}" "$window" <"$work/commands" >"$work/window.log" 2>"$work/window.err" &
-pids+=($!)
+own $!
 if ! await xdotool search --onlyvisible --name '乱数表作成' >"$work/id" 2>/dev/null; then
     cat "$work/window.err" >&2
     exit 1

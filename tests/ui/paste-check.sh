@@ -45,7 +45,7 @@ if [ "$mode" = wayland ]; then
     mkdir -m 0700 "$XDG_RUNTIME_DIR"
     weston --backend=x11-backend.so --use-pixman --width=1024 --height=700 \
         --socket=wayland-zelbo --idle-time=0 >"$work/weston.log" 2>&1 &
-    pids+=($!)
+    own $!
     await test -S "$XDG_RUNTIME_DIR/wayland-zelbo" || { cat "$work/weston.log" >&2; exit 1; }
     export WAYLAND_DISPLAY=wayland-zelbo
     export QT_QPA_PLATFORM=wayland GDK_BACKEND=wayland
@@ -59,7 +59,7 @@ fi
 
 # The owner keeps the clipboard until it is ended.
 "$owner" "$table" >"$work/owner.log" 2>&1 &
-pids+=($!)
+own $!
 await_line '^ready' "$work/owner.log"
 
 # Starts the GTK program, gives it the keyboard and waits until it has it.
@@ -68,7 +68,7 @@ await_line '^ready' "$work/owner.log"
 start_gtk() {
     "$python" "$here/gtk_paste.py" "$@" >"$work/gtk.log" 2>&1 &
     gtk=$!
-    pids+=($gtk)
+    own $gtk
     if [ "$mode" = wayland ]; then
         await_window --class weston || exit 1
     else

@@ -52,7 +52,7 @@ run_as() {
     env HOME="$home" XDG_RUNTIME_DIR="$home" "${as[@]}" "$work/bin/$(basename "$program")" \
         >"$home/out.log" 2>&1 &
     local pid=$!
-    pids+=($pid)
+    own $pid
     await_window --name '^乱数表作成$' || exit 1
     local main=$window
     focus "$main" || exit 1
@@ -102,7 +102,7 @@ run_as() {
     mkfifo "$home/pipe"
     "${as[@]}" "$work/bin/$(basename "$cli")" -c 1000 -r 1000000 >"$home/pipe" &
     pid=$!
-    pids+=($pid)
+    own $pid
     exec 5<>"$home/pipe"
     if [ $reads_maps = 1 ] && ! await mapping_not_dumped "$pid" $((256 << 10)); then
         echo "user $user: zelbo-cli has no buffer marked dd" >&2
