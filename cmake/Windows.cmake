@@ -11,6 +11,13 @@ configure_file(${ZELBO_WINDOWS_RESOURCES}/zelbo.manifest.in
 configure_file(${ZELBO_WINDOWS_RESOURCES}/zelbo.rc.in
                ${ZELBO_WINDOWS_GENERATED}/zelbo.rc @ONLY)
 
+# What every target that calls Win32 itself compiles with: Windows 10 and
+# later, as Qt 6 requires, the wide-character API, no min/max macros.
+add_library(zelbo_win32_api INTERFACE)
+target_compile_definitions(zelbo_win32_api INTERFACE
+  WIN32_LEAN_AND_MEAN NOMINMAX UNICODE _UNICODE _WIN32_WINNT=0x0A00)
+add_library(zelbo::win32_api ALIAS zelbo_win32_api)
+
 # The C++ runtime, winpthread and libgcc linked in, for every executable
 # (tests too, so wine needs no DLL search path).
 add_link_options(-static)
