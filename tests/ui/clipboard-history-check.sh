@@ -27,6 +27,7 @@ export COPYQ_LOG_LEVEL=DEBUG COPYQ_LOG_FILE="$work/copyq.log"
 # which write to the log until they end: the work folder goes after them.
 setsid copyq >"$work/copyq.out" 2>&1 &
 copyq_pid=$!
+own $copyq_pid
 stop_copyq() {
     copyq exit >/dev/null 2>&1 || kill -- -"$copyq_pid" 2>/dev/null || true
     for _ in $(seq 50); do

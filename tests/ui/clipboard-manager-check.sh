@@ -47,14 +47,14 @@ table_to_clipboard "$zelbo_pid" || { cat "$work/zelbo.log" >&2; exit 1; }
 focus "$window" || exit 1
 started=$(date +%s%N)
 xdotool key --delay 50 alt+f x
-# Qt hands over for up to 5 s: a program still there after 2 s waits for
-# the manager.
-for _ in $(seq 20); do
-    kill -0 "$zelbo_pid" 2>/dev/null || break
+# Qt waits 5 s for a manager that does not answer: a program still there
+# after 4 s waits for it. The second left is for a busy machine, where an
+# ordinary exit can take more than a moment.
+while kill -0 "$zelbo_pid" 2>/dev/null && [ $((($(date +%s%N) - started) / 1000000)) -lt 4000 ]; do
     sleep 0.1
 done
 if kill -0 "$zelbo_pid" 2>/dev/null; then
-    echo "zelbo still runs 2 s after its window closed: it waits for the clipboard manager" >&2
+    echo "zelbo still runs 4 s after its window closed: it waits for the clipboard manager" >&2
     failed=1
 else
     echo "zelbo ended $((($(date +%s%N) - started) / 1000000)) ms after Alt+F X"

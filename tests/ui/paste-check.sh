@@ -90,8 +90,13 @@ if [ "$mode" = wayland ]; then
     expected_types=(text/plain 'text/plain;charset=utf-8' x-kde-passwordManagerHint
                     application/x-copyq-hidden)
     # Before any other client reads it: once one has, weston's own clipboard
-    # keeps a plain text copy of its own and offers that instead.
-    wl-paste -l >"$work/wl-types"
+    # keeps a plain text copy of its own and offers that instead. The
+    # compositor has the selection a moment after the owner says ready (Qt
+    # sets it once its window is mapped); until then wl-paste says "No
+    # selection".
+    _listed() { wl-paste -l >"$work/wl-types" 2>"$work/wl-paste.err" && [ -s "$work/wl-types" ]; }
+    what="the table offered on weston's clipboard (wl-paste -l)" await _listed ||
+        { cat "$work/wl-paste.err" >&2; exit 1; }
     for type in "${expected_types[@]}"; do
         grep -qxF "$type" "$work/wl-types" || { echo "wl-paste -l lacks $type" >&2; exit 1; }
     done
