@@ -8,9 +8,14 @@
 # with xclip as the same table in 23 bytes (wine's bridge turns CR LF into
 # LF); a save through the dialog, which is the system's own (window class
 # #32770), writes the file, the overwrite question comes for an existing one,
-# and a file another program holds gives "I/O ｴﾗｰ (32)"; the program leaves
-# nothing in the registry; the uninstaller removes everything. Screenshots go to
-# <build>/check/.
+# and a file another program holds gives "I/O ｴﾗｰ (32)"; a save to
+# C:\users\<user>\デスクトップ\表\乱数表.txt, the path pasted into the dialog
+# through the clipboard (xclip, then Ctrl+V), writes exactly that file with
+# the table, in the Japanese ANSI code page (932), where the dialog speaks
+# Japanese, and in a second start in the Western one (1252), which lacks
+# every Japanese character and where it speaks English; the program leaves
+# nothing in the registry; the uninstaller removes everything. Screenshots
+# go to <build>/check/.
 # Every wait is for a state (a window shown, listed or focused, a text on the
 # clipboard, a file, a process ended) and gives up after 90 s, saying what
 # it waited for; the whole run ends after ZELBO_TEST_DEADLINE seconds (900),
@@ -55,6 +60,13 @@ export ZELBO_TEST_DEADLINE="${ZELBO_TEST_DEADLINE:-900}"
 source tests/ui/display-session.sh
 source scripts/wine-env.sh
 wait_seconds=90
+# The program runs in a Japanese and a Western locale: wine takes its ANSI
+# code page (932, 1252) and the language of the system's dialogs from the
+# locale a program starts in, which the host need not have. LANGUAGE would
+# override the language, so it goes.
+locales="$build/locales"
+bash tests/support/make-locales.sh "$locales" ja_JP en_US >/dev/null
+unset LANGUAGE
 at_exit wine_prefix_stop
 start_xvfb
 # A fresh prefix, so the installer meets a system it has never seen.
@@ -74,6 +86,13 @@ no_qt_settings() { ! wine reg query 'HKCU\Software\QtProject' >/dev/null 2>&1; }
 
 # A Windows program in the background, without the prefix's lock.
 start_wine() { wine "$@" </dev/null >/dev/null 2>&1 {_wine_lock}>&- & }
+# start_zelbo LOCALE: the installed zelbo.exe so, in LOCALE; its process in
+# app.
+start_zelbo() {
+    wine_fixed_layout env LOCPATH="$locales" LC_ALL="$1" /usr/bin/wine "$install_dir/zelbo.exe" \
+        </dev/null >/dev/null 2>&1 {_wine_lock}>&- &
+    app=$!
+}
 # The program's viewable X windows of exactly that title (the save dialog
 # has none).
 windows_named() {
@@ -108,7 +127,8 @@ await_ended() {
 }
 # await_system_dialog: one of the system's own dialogs (class #32770), which
 # X cannot tell from a Qt window, once Windows lists it and X shows it: its
-# title in dialog_title, its X window in window.
+# title in dialog_title, its buttons' texts in dialog_buttons ("|" between),
+# its X window in window.
 await_system_dialog() {
     _listed() {
         local listing line
@@ -116,6 +136,8 @@ await_system_dialog() {
         line="$(grep $'^#32770\t' <<<"$listing")" || return 1
         line=${line%%$'\n'*}
         dialog_title=${line#*$'\t'}
+        dialog_buttons=$(awk -F'\t' '$1 != "" { dialog = $1 == "#32770" && !seen++ }
+                                     dialog && $2 == "Button" { print $3 }' <<<"$listing" | paste -sd '|')
     }
     what="a window of class #32770 listed by zelbo_list_windows.exe" await _listed &&
         await_titled "$dialog_title" "$main"
@@ -124,6 +146,16 @@ size_of() { xdotool getwindowgeometry --shell "$1" | sed -n 's/^\(WIDTH\|HEIGHT\
 # The window shows more than a few colours: drawn, not only mapped.
 drawn() { [ "$(import -window "$1" png:- 2>/dev/null | identify -format %k - 2>/dev/null)" -gt 16 ] 2>/dev/null; }
 keys() { xdotool key --delay 60 "$@"; }
+# table_keys [DESTINATION-KEY]: in the main window just started, the focus
+# on the digits switch, the keys for a 5 x 3 table with blanks every 2 to a
+# text file, or to the clipboard with Down; the focus ends on Make. Tab
+# walks the window's tab order.
+table_keys() {
+    keys $(printf 'Tab %.0s' $(seq 30))           # to the blank switch
+    keys space Tab ctrl+a 3 Tab ctrl+a 2         # blanks on, 3 rows, every 2
+    keys Tab Tab Tab ${1:-}                      # the destination
+    keys Tab Tab Tab ctrl+a 5 shift+Tab shift+Tab  # 5 columns, back to Make
+}
 # press WINDOW KEYS...: the keys once the window has the keyboard.
 press() {
     local target=$1
@@ -132,6 +164,33 @@ press() {
 }
 clipboard() { xclip -selection clipboard -o -t "${1:-UTF8_STRING}" 2>/dev/null || true; }
 clipboard_has() { grep -qF "$1" <<<"$(clipboard)"; }
+# A Windows program reads exactly that text as CF_UNICODETEXT.
+windows_clipboard_is() { [ "$(wine "$reader" --unicode </dev/null 2>/dev/null {_wine_lock}>&-)" = "$1" ]; }
+# await_name PATH: the dialog's name field (its Edit control, as Windows
+# lists it) holds PATH.
+await_name() {
+    _named() { wine "$lister" </dev/null 2>/dev/null {_wine_lock}>&- | tr -d '\r' | grep -qxF $'\tEdit\t'"$1"; }
+    what="the dialog's name field to hold \"$1\"" await _named "$1"
+}
+# type_name PATH: typed into the focused field, as a user types it.
+type_name() { xdotool type --delay 40 "$1" && await_name "$1"; }
+# paste_name PATH: pasted over the focused field's text, as a user hands over
+# a name the keyboard has no keys for (xdotool cannot type kanji into wine's
+# dialog): on the X clipboard in UTF-8 (xclip, serving it until end_paste or
+# the script's end), once a Windows program reads it there as CF_UNICODETEXT
+# through wine's bridge, the field's text selected and Ctrl+V.
+paste_name() {
+    printf %s "$1" | xclip -selection clipboard -quiet -i >/dev/null 2>&1 &
+    paster=$!
+    pids+=("$paster")
+    what="\"$1\" on the Windows clipboard (CF_UNICODETEXT)" await windows_clipboard_is "$1" || return 1
+    keys Home shift+End ctrl+v && await_name "$1"
+}
+end_paste() {
+    [ -n "${paster:-}" ] || return 0
+    kill "$paster" 2>/dev/null || true
+    await_ended "$paster" xclip && paster=
+}
 # box_says BOX TEXT: the box's text, as Qt copies it on Ctrl+C, holds TEXT.
 box_says() {
     press "$1" ctrl+c || return 1
@@ -151,6 +210,12 @@ x_clipboard_is_table() {
     same_without_cr "$check/clipboard-windows.txt" "$check/clipboard-x.txt"
 }
 bytes_of() { wc -c <"$1" 2>/dev/null || echo 0; }
+# The 5 x 3 table with blanks every 2: three lines of 5 digits, CR LF
+# between them, 25 bytes.
+table_lines='\A\d\d \d\d \d\r\n\d\d \d\d \d\r\n\d\d \d\d \d\z'
+holds_table() { [ "$(bytes_of "$1")" -eq 25 ] && grep -qzP "$table_lines" "$1"; }
+# new_table FILE EARLIER: FILE holds the table, another than EARLIER holds.
+new_table() { holds_table "$1" && ! cmp -s "$1" "$2"; }
 # await_removed PATH: nothing there any more.
 await_removed() { what="$1 to go" await test ! -e "$1"; }
 
@@ -188,9 +253,9 @@ expect "zelbo.exe without ReadMe.txt ends" await_ended "$bare" "zelbo.exe withou
 kill "$bare" 2>/dev/null || true
 
 # 3. Beside ReadMe.txt: the main window and no error box. The box would come
-# first, and it is far smaller than the main window.
-start_wine "$install_dir/zelbo.exe"
-app=$!
+# first, and it is far smaller than the main window. The program runs in the
+# Japanese locale from here on, as a Japanese user's does.
+start_zelbo ja_JP.UTF-8
 await_titled 乱数表作成 || { fail "zelbo.exe shows no window"; finish; }
 main=$window
 size=$(size_of "$main")
@@ -200,12 +265,8 @@ what="the main window drawn" await drawn "$main" || true
 screenshot main-window
 focus "$main" || { fail "the main window takes the keyboard"; finish; }
 
-# 4. 5 x 3 with blanks every 2, to the clipboard. The focus starts on the
-# digits switch; Tab walks the window's tab order.
-keys $(printf 'Tab %.0s' $(seq 30))           # to the blank switch
-keys space Tab ctrl+a 3 Tab ctrl+a 2         # blanks on, 3 rows, every 2
-keys Tab Tab Tab Down                        # the destination: clipboard
-keys Tab Tab Tab ctrl+a 5 shift+Tab shift+Tab  # 5 columns, back to Make
+# 4. 5 x 3 with blanks every 2, to the clipboard.
+table_keys Down
 keys space
 if await_titled 情報; then
     info=$window
@@ -223,7 +284,7 @@ if await_titled 情報; then
     fi
     expect "Windows clipboard: the table's 25 bytes (got $bytes)" test "$bytes" -eq 25
     expect "Windows clipboard: three lines of 5 digits, a blank every 2, CR LF between them" \
-        grep -qzP '\A\d\d \d\d \d\r\n\d\d \d\d \d\r\n\d\d \d\d \d\z' "$check/clipboard-windows.txt"
+        grep -qzP "$table_lines" "$check/clipboard-windows.txt"
     expect "Windows clipboard: CF_UNICODETEXT is the same text" \
         same_text "$check/clipboard-windows.txt" "$check/clipboard-unicode.txt"
     # Wine's bridge takes the X clipboard over a moment after the program
@@ -240,11 +301,11 @@ else
 fi
 
 # 5. The same table to a file through the save dialog.
-# ASCII: xdotool cannot type kanji into wine's dialog (the backend's tests cover Japanese names).
 table_unix="$check/table.txt"
 table_windows="$(winepath -w "$table_unix")"
-# Make, and Return in the save dialog once it has the keyboard; before
-# that, the path to type.
+# save_through_dialog SCREENSHOT [NAME-COMMAND PATH]: Make, and Return in
+# the save dialog once it has the keyboard; before that, the path entered
+# (type_name, paste_name) and a second screenshot (SCREENSHOT-named).
 save_through_dialog() {
     press "$main" space || return 1
     if await_system_dialog; then
@@ -255,14 +316,17 @@ save_through_dialog() {
     fi
     focus "$window" || return 1
     screenshot "$1"
-    [ -z "${2:-}" ] || xdotool type --delay 40 "$2"
+    if [ $# -ge 2 ]; then
+        "${@:2}" || return 1
+        screenshot "$1-named"
+    fi
     keys Return
 }
 press "$main" shift+Tab Up Tab || true       # the destination: text file; Make
-save_through_dialog save-dialog "$table_windows" || true
+save_through_dialog save-dialog type_name "$table_windows" || true
 if await_titled 情報; then
     info=$window
-    expect "saved file holds 25 bytes" test "$(bytes_of "$table_unix")" -eq 25
+    expect "saved file holds the table's 25 bytes" holds_table "$table_unix"
     expect "confirmation of the save" box_says "$info" "乱数表をテキストファイルに保存しました。"
     close_box "$info" || true
 else
@@ -280,8 +344,7 @@ if await_titled 確認; then
     if await_titled 情報; then
         close_box "$window" || true
     fi
-    expect "overwritten file holds a new table of 25 bytes" \
-        test "$(bytes_of "$table_unix")" -eq 25 -a "$(cat "$table_unix")" != "$(cat "$check/first.txt")"
+    expect "overwritten file holds a new table of 25 bytes" new_table "$table_unix" "$check/first.txt"
 else
     fail "no overwrite question for an existing file"
 fi
@@ -308,14 +371,59 @@ expect "held file unchanged" cmp -s "$table_unix" "$check/before-held.txt"
 kill "$held" 2>/dev/null || true
 await_ended "$held" zelbo_hold_file.exe || true
 
+# 8. A Japanese name in a Japanese folder, pasted into the dialog, in the
+# Japanese code page (932) and, in a second start, in the Western one (1252),
+# which has none of its characters: the program must write exactly that
+# file, whatever the code page.
+japanese_dir="$user_dir/デスクトップ/表"
+japanese_file="$japanese_dir/乱数表.txt"
+japanese_windows="C:\\users\\$(id -un)\\デスクトップ\\表\\乱数表.txt"
+mkdir -p "$japanese_dir"
+# The dialog's buttons say WORD (wine's own words: キャンセル, Cancel).
+buttons_say() { [[ "|$dialog_buttons|" == *"|$1|"* ]]; }
+only_file_is() { [ "$(ls -A "$1")" = "$2" ]; }
+# save_japanese CODE-PAGE CANCEL: the save to that name and its checks; the
+# dialog's cancel button says CANCEL, in the language the locale gives.
+save_japanese() {
+    rm -f "$japanese_file"
+    dialog_buttons=
+    save_through_dialog "save-dialog-japanese-$1" paste_name "$japanese_windows" || true
+    expect "code page $1: the dialog's buttons say \"$2\" ($dialog_buttons)" buttons_say "$2"
+    if await_titled 情報; then
+        info=$window
+        expect "code page $1: $japanese_windows holds the table's 25 bytes" holds_table "$japanese_file"
+        expect "code page $1: 乱数表.txt is the only file in the folder ($(ls -A "$japanese_dir" | paste -sd ' '))" \
+            only_file_is "$japanese_dir" 乱数表.txt
+        expect "code page $1: confirmation of the save" box_says "$info" "乱数表をテキストファイルに保存しました。"
+        close_box "$info" || true
+    else
+        fail "code page $1: no confirmation after a save to $japanese_windows"
+    fi
+    end_paste || true
+}
+save_japanese 932 キャンセル
+
 # Alt+F, X ends the program.
 press "$main" alt+f x || true
 await_ended "$app" zelbo.exe || true
 expect "Alt+F, X ends the program" test -z "$(windows_named 乱数表作成)"
+
+# The second start, in the Western locale: the table set up anew, to a text
+# file.
+start_zelbo en_US.UTF-8
+if await_titled 乱数表作成 && main=$window && what="the main window drawn" await drawn "$main" &&
+    focus "$main"; then
+    table_keys
+    save_japanese 1252 Cancel
+    press "$main" alt+f x || true
+else
+    fail "code page 1252: zelbo.exe shows no window that takes the keyboard"
+fi
+expect "code page 1252: Alt+F, X ends the program" await_ended "$app" zelbo.exe
 # Qt's dialog keeps its settings under QtProject; the program leaves none.
 expect "nothing left in the registry (HKCU\\Software\\QtProject)" no_qt_settings
 
-# 8. The uninstaller removes everything (it runs on from a copy of itself).
+# 9. The uninstaller removes everything (it runs on from a copy of itself).
 doing "the uninstaller (wine uninstall.exe /S)"
 wine "$install_dir/uninstall.exe" /S {_wine_lock}>&-
 expect "uninstaller removes the folder" await_removed "$install_dir"

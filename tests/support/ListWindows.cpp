@@ -2,7 +2,10 @@
 // scripts/test-windows.sh: one line per window, its class name, a tab and
 // its title, in UTF-8. The X side knows neither the class nor, for the
 // system's dialogs, who drew them: "#32770" is the class of the system's
-// own dialogs, the common save dialog among them.
+// own dialogs, the common save dialog among them. Below each such dialog,
+// its visible controls, each a tab, its class, a tab and its text: the
+// buttons' words tell the language the dialog speaks (its title is empty),
+// the name field what was typed or pasted into it.
 // Usage: zelbo_list_windows
 #include <windows.h>
 
@@ -24,14 +27,46 @@ std::string Utf8(const wchar_t* text) {
     return bytes;
 }
 
+std::wstring ClassOf(HWND window) {
+    wchar_t name[256] = L"";
+    GetClassNameW(window, name, 256);
+    return name;
+}
+
+std::wstring TitleOf(HWND window) {
+    wchar_t title[512] = L"";
+    GetWindowTextW(window, title, 512);
+    return title;
+}
+
+// GetWindowText gives another program's control only the caption it was
+// made with; an edit field's text, as typed, comes with WM_GETTEXT.
+std::wstring TextOf(HWND control) {
+    wchar_t text[1024] = L"";
+    DWORD_PTR copied = 0;
+    if (!SendMessageTimeoutW(control, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text),
+                             SMTO_ABORTIFHUNG, 2000, &copied))
+        return {};
+    return text;
+}
+
+void PrintLine(const char* indent, const std::wstring& className, const std::wstring& text) {
+    std::printf("%s%s\t%s\n", indent, Utf8(className.c_str()).c_str(), Utf8(text.c_str()).c_str());
+}
+
+BOOL CALLBACK PrintControl(HWND control, LPARAM) {
+    if (IsWindowVisible(control))
+        PrintLine("\t", ClassOf(control), TextOf(control));
+    return TRUE;
+}
+
 BOOL CALLBACK PrintWindow(HWND window, LPARAM) {
     if (!IsWindowVisible(window))
         return TRUE;
-    wchar_t className[256] = L"";
-    wchar_t title[512] = L"";
-    GetClassNameW(window, className, 256);
-    GetWindowTextW(window, title, 512);
-    std::printf("%s\t%s\n", Utf8(className).c_str(), Utf8(title).c_str());
+    const std::wstring className = ClassOf(window);
+    PrintLine("", className, TitleOf(window));
+    if (className == L"#32770")
+        EnumChildWindows(window, PrintControl, 0);
     return TRUE;
 }
 
