@@ -73,4 +73,13 @@ class TFakeClipboard : public IClipboard {
     }
 };
 
+// The three fakes and the ports over them, for a test that only needs the
+// windows to have somewhere to deliver.
+struct TFakePorts {
+    TScriptedMessageBox Messages;
+    TScriptedSaveDialog SaveDialog;
+    TFakeClipboard Clipboard;
+    TDeliveryPorts Ports{Messages, SaveDialog, Clipboard};
+};
+
 } // namespace zelbo::test

@@ -60,10 +60,7 @@ class TestFontFit : public QObject {
 
   private:
     TRandomSource random_;
-    TScriptedMessageBox messages_;
-    TScriptedSaveDialog saveDialog_;
-    TFakeClipboard clipboard_;
-    TDeliveryPorts ports_{messages_, saveDialog_, clipboard_};
+    TFakePorts ports_;
     TRecordingErrorBox errorBox_;
     QTemporaryDir folder_;
     std::unique_ptr<TProgramWindows> windows_;
@@ -77,7 +74,7 @@ class TestFontFit : public QObject {
                              qEnvironmentVariable("ZELBO_FONT_PACKAGE") + ")"));
         }
         QVERIFY(folder_.isValid());
-        windows_ = std::make_unique<TProgramWindows>(random_, ports_, errorBox_, folder_.path());
+        windows_ = std::make_unique<TProgramWindows>(random_, ports_.Ports, errorBox_, folder_.path());
         windows_->MainWindow.show();
         QVERIFY(QTest::qWaitForWindowExposed(&windows_->MainWindow));
     }

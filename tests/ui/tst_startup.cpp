@@ -15,10 +15,7 @@ class TestStartup : public QObject {
 
   private:
     TRandomSource random_;
-    TScriptedMessageBox messages_;
-    TScriptedSaveDialog saveDialog_;
-    TFakeClipboard clipboard_;
-    TDeliveryPorts ports_{messages_, saveDialog_, clipboard_};
+    TFakePorts ports_;
 
     static QString MemoText(TProgramWindows& windows) {
         return windows.ReadMeViewer.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText();
@@ -29,7 +26,7 @@ class TestStartup : public QObject {
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         TRecordingErrorBox errorBox;
-        TProgramWindows windows(random_, ports_, errorBox, folder.path());
+        TProgramWindows windows(random_, ports_.Ports, errorBox, folder.path());
         QCOMPARE(errorBox.Messages, std::vector<std::string>{"ﾌｧｲﾙが見つかりません"});
         QVERIFY(!windows.MainWindow.isVisible());
 
@@ -49,7 +46,7 @@ class TestStartup : public QObject {
         file.write("乱数表\r\n使い方");
         file.close();
         TRecordingErrorBox errorBox;
-        TProgramWindows windows(random_, ports_, errorBox, folder.path());
+        TProgramWindows windows(random_, ports_.Ports, errorBox, folder.path());
         QVERIFY(errorBox.Messages.empty());
 
         windows.MainWindow.show();
