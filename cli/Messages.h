@@ -49,7 +49,7 @@ enum class TNoun {
 // A count with its noun in language: "1 character", "2 characters", "2 種類".
 std::string Counted(TLanguage language, std::uint64_t count, TNoun noun);
 
-// A rejected request: in Japanese the window's own message, in English one
+// A rejected request: in Japanese the window's words, in English a message
 // that names the value given and the numbers allowed.
 std::string RequestProblemMessage(TLanguage language, TRequestProblem problem,
                                   const TCliOptions& options);
@@ -59,7 +59,7 @@ std::string RequestProblemMessage(TLanguage language, TRequestProblem problem,
 std::string LineTooShortMessage(TLanguage language, std::uint64_t cols, unsigned classes,
                                 const TCliOptions& options);
 
-// A failed write, its first line: in Japanese the window's own text.
+// A failed write, its first line: in Japanese the window's words.
 std::string InOutMessage(TLanguage language, const EInOutError& error);
 
 } // namespace zelbo::cli

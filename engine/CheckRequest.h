@@ -3,12 +3,12 @@
 #include "engine/TableRequest.h"
 
 #include <optional>
-#include <string>
 #include <string_view>
 
 namespace zelbo {
 
-// The checks a request can fail, in the order they are made.
+// The checks a request can fail, in the order they are made. The front ends
+// have the words for each.
 enum class TRequestProblem {
     NoCharacters,
     BadCols,
@@ -21,12 +21,5 @@ enum class TRequestProblem {
 // The first check the request fails, or nothing when it can be made into a table.
 std::optional<TRequestProblem> FindRequestProblem(const TTableRequest& request,
                                                   std::string_view pool);
-
-// The window's message for a problem.
-std::string_view RequestProblemText(TRequestProblem problem);
-
-// The message of the first check the request fails, or nothing when it can be
-// made into a table.
-std::optional<std::string> CheckRequest(const TTableRequest& request, std::string_view pool);
 
 } // namespace zelbo

@@ -7,6 +7,7 @@
 #include "engine/SymbolTable.h"
 #include "engine/TableLayout.h"
 #include "platform/MemoryHeadroom.h"
+#include "ui/AboutBox.h"
 #include "ui/AppTitle.h"
 #include "ui/BusyCursor.h"
 #include "ui/CaptionFit.h"
@@ -15,9 +16,9 @@
 #include "ui/FormFrame.h"
 #include "ui/KeyboardPath.h"
 #include "ui/MakeFootprint.h"
-#include "ui/TableView.h"
 #include "ui/ReadMeViewer.h"
-#include "ui/AboutBox.h"
+#include "ui/TableView.h"
+#include "ui/WindowTexts.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -423,8 +424,8 @@ void TMainWindow::MakeAndDeliver() {
     TDeliveryPorts& ports = busyPorts_.Ports();
     const TTableRequest request = ReadRequest();
     const std::string pool = BuildPool(request);
-    if (const auto message = CheckRequest(request, pool)) {
-        ports.Messages.Show(TMessageKind::Error, *message, TMessageButtons::Ok);
+    if (const auto problem = FindRequestProblem(request, pool)) {
+        ports.Messages.Show(TMessageKind::Error, RequestProblemText(*problem), TMessageButtons::Ok);
         return;
     }
     // Both refusals are known from the length, before anything is made:

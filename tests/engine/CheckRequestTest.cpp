@@ -9,11 +9,12 @@
 namespace zelbo {
 namespace {
 
-const std::string kEmptyPool = "少なくとも１ヶ所の使用文字にチェックマークをつけてください。";
-const std::string kCols = "列数に１以上の整数を入力してください。";
-const std::string kRows = "行数に１以上の整数を入力してください。";
-const std::string kBlank = "「空白挿入」に１以上の整数を入力してください。";
-const std::string kTab = "「タブ挿入」に１以上の整数を入力してください。";
+constexpr TRequestProblem kEmptyPool = TRequestProblem::NoCharacters;
+constexpr TRequestProblem kCols = TRequestProblem::BadCols;
+constexpr TRequestProblem kRows = TRequestProblem::BadRows;
+constexpr TRequestProblem kBlank = TRequestProblem::BadBlankInterval;
+constexpr TRequestProblem kTab = TRequestProblem::BadTabInterval;
+constexpr TRequestProblem kBlankLine = TRequestProblem::BadBlankLineInterval;
 
 // Every switch on with valid numbers: each case breaks it on purpose.
 TTableRequest ValidRequest() {
@@ -28,7 +29,7 @@ struct TCheckCase {
     const char* Name;
     std::string Pool;
     std::function<void(TTableRequest&)> Break;
-    std::optional<std::string> Message;
+    std::optional<TRequestProblem> Problem;
 };
 
 void PrintTo(const TCheckCase& c, std::ostream* os) {
@@ -40,7 +41,7 @@ class CheckRequestTest : public testing::TestWithParam<TCheckCase> {};
 TEST_P(CheckRequestTest, ReportsTheFirstFailingStep) {
     TTableRequest request = ValidRequest();
     GetParam().Break(request);
-    EXPECT_EQ(CheckRequest(request, GetParam().Pool), GetParam().Message);
+    EXPECT_EQ(FindRequestProblem(request, GetParam().Pool), GetParam().Problem);
 }
 
 const auto kNothing = [](TTableRequest&) {};
@@ -69,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         TCheckCase{"BlankInterval", "a", [](TTableRequest& r) { r.ColSpaceText = "0"; }, kBlank},
         TCheckCase{"TabInterval", "a", [](TTableRequest& r) { r.ColTabText = "x"; }, kTab},
         TCheckCase{"BlankLineInterval", "a", [](TTableRequest& r) { r.RowBlankText = "-1"; },
-                   kBlank},
+                   kBlankLine},
         TCheckCase{"IntervalsOfSwitchesOffAreIgnored", "a",
                    [](TTableRequest& r) {
                        r.ColSpaceOn = r.ColTabOn = r.RowBlankOn = false;

@@ -4,6 +4,7 @@
 
 #include "ui/FormFrame.h"
 #include "ui/Startup.h"
+#include "ui/WindowTexts.h"
 
 #include <QCheckBox>
 #include <QFontDatabase>
@@ -63,7 +64,7 @@ class TestFontFit : public QObject {
     TScriptedMessageBox messages_;
     TScriptedSaveDialog saveDialog_;
     TFakeClipboard clipboard_;
-    TDeliveryPorts ports_{messages_, saveDialog_, clipboard_};
+    TDeliveryPorts ports_{messages_, saveDialog_, clipboard_, WindowDeliveryTexts()};
     TRecordingErrorBox errorBox_;
     QTemporaryDir folder_;
     std::unique_ptr<TProgramWindows> windows_;

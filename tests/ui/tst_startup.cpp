@@ -1,6 +1,7 @@
 #include "tests/ui/UiFakes.h"
 
 #include "ui/Startup.h"
+#include "ui/WindowTexts.h"
 
 #include <QFile>
 #include <QPlainTextEdit>
@@ -18,7 +19,7 @@ class TestStartup : public QObject {
     TScriptedMessageBox messages_;
     TScriptedSaveDialog saveDialog_;
     TFakeClipboard clipboard_;
-    TDeliveryPorts ports_{messages_, saveDialog_, clipboard_};
+    TDeliveryPorts ports_{messages_, saveDialog_, clipboard_, WindowDeliveryTexts()};
 
     static QString MemoText(TProgramWindows& windows) {
         return windows.ReadMeViewer.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText();
