@@ -85,7 +85,6 @@ TTableRequest FullPoolRequest(int columns, int rows) {
     request.Symbols.fill(true);
     request.ColsText = std::to_string(columns);
     request.RowsText = std::to_string(rows);
-    request.Destination = 0;
     return request;
 }
 

@@ -49,12 +49,15 @@ ISaveRunner& DirectSaveRunner() {
     return runner;
 }
 
-void DeliverTable(const TTableRequest& request, const TTableText& tableText,
-                  TDeliveryPorts& ports) {
-    if (request.Destination == 0)
+void DeliverTable(TDestination destination, const TTableText& tableText, TDeliveryPorts& ports) {
+    switch (destination) {
+    case TDestination::TextFile:
         SaveTableToFile(tableText.View(), ports);
-    else if (request.Destination == 1)
+        return;
+    case TDestination::Clipboard:
         CopyTableToClipboard(tableText, ports);
+        return;
+    }
 }
 
 void SaveTableToFile(std::string_view tableText, TDeliveryPorts& ports) {

@@ -26,8 +26,6 @@ struct TTableRequest {
     std::string ColTabText;
     bool RowBlankOn = false;
     std::string RowBlankText;
-    // 0 text file, 1 clipboard; anything else delivers nothing.
-    int Destination = 0;
 };
 
 } // namespace zelbo

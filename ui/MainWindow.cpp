@@ -358,8 +358,18 @@ TTableRequest TMainWindow::ReadRequest() const {
     request.ColTabText = ToStd(EditColTab->Text());
     request.RowBlankOn = RowSpChk->isChecked();
     request.RowBlankText = ToStd(EditRowSpc->Text());
-    request.Destination = OutputItems->checkedId();
     return request;
+}
+
+std::optional<TDestination> TMainWindow::ChosenDestination() const {
+    // The radio buttons' ids are their places in the design.
+    switch (OutputItems->checkedId()) {
+    case 0:
+        return TDestination::TextFile;
+    case 1:
+        return TDestination::Clipboard;
+    }
+    return std::nullopt;
 }
 
 void TMainWindow::StrNClick() {
@@ -437,7 +447,9 @@ void TMainWindow::MakeAndDeliver() {
     }
     const TTableText table = MakeTable(request, pool, random_);
     MemoTable->SetTableText(table);
-    DeliverTable(request, table, ports);
+    if (const auto destination = ChosenDestination()) {
+        DeliverTable(*destination, table, ports);
+    }
 }
 
 void TMainWindow::BtnCloseClick() {

@@ -44,21 +44,20 @@ class DeliveryTest : public testing::Test {
 };
 
 struct TRouteCase {
-    int Destination;
+    const char* Name;
+    TDestination Destination;
     int DialogExecutions;
     int ClipboardCalls;
 };
 
 void PrintTo(const TRouteCase& c, std::ostream* out) {
-    *out << "destination " << c.Destination;
+    *out << c.Name;
 }
 
 class DeliverTableRoute : public DeliveryTest, public testing::WithParamInterface<TRouteCase> {};
 
 TEST_P(DeliverTableRoute, GoesOnlyWhereTheDestinationSays) {
-    TTableRequest request;
-    request.Destination = GetParam().Destination;
-    DeliverTable(request, TTableText(kTable), Ports);
+    DeliverTable(GetParam().Destination, TTableText(kTable), Ports);
     EXPECT_EQ(Dialog.Executions, GetParam().DialogExecutions);
     EXPECT_EQ(Clipboard.Calls, GetParam().ClipboardCalls);
     // The dialog is cancelled, so only the clipboard may confirm.
@@ -66,13 +65,9 @@ TEST_P(DeliverTableRoute, GoesOnlyWhereTheDestinationSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Destinations, DeliverTableRoute,
-                         testing::Values(TRouteCase{0, 1, 0}, TRouteCase{1, 0, 1},
-                                         TRouteCase{2, 0, 0}, TRouteCase{-1, 0, 0}),
-                         [](const auto& info) {
-                             const int destination = info.param.Destination;
-                             return (destination < 0 ? "Minus" : "") +
-                                    std::to_string(destination < 0 ? -destination : destination);
-                         });
+                         testing::Values(TRouteCase{"TextFile", TDestination::TextFile, 1, 0},
+                                         TRouteCase{"Clipboard", TDestination::Clipboard, 0, 1}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 struct TSaveCase {
     const char* Name;
