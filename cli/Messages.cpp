@@ -1,5 +1,9 @@
 #include "cli/Messages.h"
 
+#include "engine/EachClass.h"
+#include "engine/Pool.h"
+#include "engine/TableLayout.h"
+
 #include <cstdint>
 #include <limits>
 
@@ -112,6 +116,8 @@ TGivenNumber GivenNumberOf(TRequestProblem problem, const TCliOptions& options) 
         return {"--tab-every", request.ColTabText};
     case TRequestProblem::BadBlankLineInterval:
         return {"--blank-line-every", request.RowBlankText};
+    case TRequestProblem::LineTooShortForEachClass:
+        break;
     }
     return {};
 }
@@ -123,6 +129,16 @@ std::string EnglishRequestProblem(TRequestProblem problem, const TCliOptions& op
     const TGivenNumber given = GivenNumberOf(problem, options);
     return Fill("{}: '{}' is not a number from 1 to {}",
                 {given.Name, given.Text, LargestNumberText()});
+}
+
+// Every other number of the request was accepted, so the layout reads them.
+std::string LineTooShortMessage(TLanguage language, const TCliOptions& options) {
+    const std::uint64_t cols = TTableLayout::From(options.Request).Cols;
+    const unsigned classes = TCharacterClasses(BuildPool(options.Request)).Count();
+    return Text(language, TMessage::LineTooShortForEachClass,
+                {Counted(language, cols, TNoun::Character),
+                 Counted(language, classes, TNoun::CharacterClass), options.ColsName,
+                 std::to_string(classes), LargestNumberText()});
 }
 
 std::string_view JapaneseRequestProblem(TRequestProblem problem) {
@@ -139,6 +155,8 @@ std::string_view JapaneseRequestProblem(TRequestProblem problem) {
         return "「空白挿入」に１以上の整数を入力してください。";
     case TRequestProblem::BadTabInterval:
         return "「タブ挿入」に１以上の整数を入力してください。";
+    case TRequestProblem::LineTooShortForEachClass:
+        break;
     }
     return {};
 }
@@ -196,17 +214,11 @@ std::string Counted(TLanguage language, std::uint64_t count, TNoun noun) {
 
 std::string RequestProblemMessage(TLanguage language, TRequestProblem problem,
                                   const TCliOptions& options) {
+    if (problem == TRequestProblem::LineTooShortForEachClass)
+        return LineTooShortMessage(language, options);
     if (language == TLanguage::Japanese)
         return std::string(JapaneseRequestProblem(problem));
     return EnglishRequestProblem(problem, options);
-}
-
-std::string LineTooShortMessage(TLanguage language, std::uint64_t cols, unsigned classes,
-                                const TCliOptions& options) {
-    return Text(language, TMessage::LineTooShortForEachClass,
-                {Counted(language, cols, TNoun::Character),
-                 Counted(language, classes, TNoun::CharacterClass), options.ColsName,
-                 std::to_string(classes), LargestNumberText()});
 }
 
 std::string InOutMessage(TLanguage language, const EInOutError& error) {

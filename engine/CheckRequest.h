@@ -3,7 +3,6 @@
 #include "engine/TableRequest.h"
 
 #include <optional>
-#include <string_view>
 
 namespace zelbo {
 
@@ -16,10 +15,12 @@ enum class TRequestProblem {
     BadBlankInterval,
     BadTabInterval,
     BadBlankLineInterval,
+    // EachClass with fewer characters per line than the pool has classes.
+    LineTooShortForEachClass,
 };
 
-// The first check the request fails, or nothing when it can be made into a table.
-std::optional<TRequestProblem> FindRequestProblem(const TTableRequest& request,
-                                                  std::string_view pool);
+// The first check the request fails, or nothing when it can be made into a
+// table (ReadTableJob, engine/TableJob.h, reads it into one).
+std::optional<TRequestProblem> FindRequestProblem(const TTableRequest& request);
 
 } // namespace zelbo

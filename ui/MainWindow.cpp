@@ -1,11 +1,9 @@
 #include "ui/MainWindow.h"
 
 #include "delivery/Delivery.h"
-#include "engine/CheckRequest.h"
 #include "engine/MakeTable.h"
-#include "engine/Pool.h"
 #include "engine/SymbolTable.h"
-#include "engine/TableLayout.h"
+#include "engine/TableJob.h"
 #include "platform/MemoryHeadroom.h"
 #include "ui/AboutBox.h"
 #include "ui/AppTitle.h"
@@ -33,6 +31,7 @@
 #include <QScrollArea>
 
 #include <algorithm>
+#include <variant>
 
 namespace zelbo {
 namespace {
@@ -432,20 +431,19 @@ void TMainWindow::MakeAndDeliver() {
     // Busy until the handler ends; every box and the save dialog lift it.
     TBusyCursor busy;
     TDeliveryPorts& ports = busyPorts_.Ports();
-    const TTableRequest request = ReadRequest();
-    const std::string pool = BuildPool(request);
-    if (const auto problem = FindRequestProblem(request, pool)) {
+    const auto read = ReadTableJob(ReadRequest());
+    if (const auto* problem = std::get_if<TRequestProblem>(&read)) {
         ports.Messages.Show(TMessageKind::Error, RequestProblemText(*problem), TMessageButtons::Ok);
         return;
     }
+    const TTableJob& job = std::get<TTableJob>(read);
     // Both refusals are known from the length, before anything is made:
     // memory first, then the view's limit.
-    const TTableLayout layout = TTableLayout::From(request);
-    RequireMemory(MakeFootprint(layout));
-    if (layout.Length() > MemoTable->MaxTextSize()) {
+    RequireMemory(MakeFootprint(job.Layout));
+    if (job.Layout.Length() > MemoTable->MaxTextSize()) {
         throw EViewLimitError();
     }
-    const TTableText table = MakeTable(request, pool, random_);
+    const TTableText table = MakeTable(job, random_);
     MemoTable->SetTableText(table);
     if (const auto destination = ChosenDestination()) {
         DeliverTable(*destination, table, ports);

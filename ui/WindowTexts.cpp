@@ -61,6 +61,9 @@ std::string_view RequestProblemText(TRequestProblem problem) {
         return "「空白挿入」に１以上の整数を入力してください。";
     case TRequestProblem::BadTabInterval:
         return "「タブ挿入」に１以上の整数を入力してください。";
+    // The window never asks for every class in a line.
+    case TRequestProblem::LineTooShortForEachClass:
+        break;
     }
     return {};
 }
