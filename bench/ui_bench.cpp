@@ -12,9 +12,10 @@
 #include "engine/TableRequest.h"
 #include "platform/MemoryHeadroom.h"
 #include "ui/EditEx.h"
+#include "ui/MainWindow.h"
 #include "ui/QtPorts.h"
 #include "ui/TableView.h"
-#include "ui/MainWindow.h"
+#include "ui/WindowTexts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -84,7 +85,6 @@ TTableRequest FullPoolRequest(int columns, int rows) {
     request.Symbols.fill(true);
     request.ColsText = std::to_string(columns);
     request.RowsText = std::to_string(rows);
-    request.Destination = 0;
     return request;
 }
 
@@ -277,7 +277,7 @@ void HugeMakeToClipboard(IIndexSource& random, const std::string& folder) {
     TTimedMessages messages;
     TCancelledDialog cancelled;
     TQtClipboard clipboard;
-    TDeliveryPorts ports{messages, cancelled, clipboard};
+    TDeliveryPorts ports{messages, cancelled, clipboard, WindowDeliveryTexts()};
     TRecordingErrorBox errorBox;
     TMainWindow form(random, ports, errorBox);
     ShowWithEveryCharacter(form);
@@ -337,7 +337,7 @@ void HugeMakeToClipboard(IIndexSource& random, const std::string& folder) {
     const std::string path = folder + "/zelbo_ui_bench_huge.txt";
     TYesMessages yes;
     TFixedPathDialog dialog(path);
-    TDeliveryPorts savePorts{yes, dialog, clipboard};
+    TDeliveryPorts savePorts{yes, dialog, clipboard, WindowDeliveryTexts()};
     stage = TClock::now();
     SaveTableToFile(table.View(), savePorts);
     const double saveMs = MillisecondsSince(stage);
@@ -380,7 +380,7 @@ int main(int argc, char** argv) {
     TYesMessages makeMessages;
     TCancelledDialog cancelled;
     TNoClipboard noClipboard;
-    TDeliveryPorts makePorts{makeMessages, cancelled, noClipboard};
+    TDeliveryPorts makePorts{makeMessages, cancelled, noClipboard, WindowDeliveryTexts()};
     TQtErrorBox errorBox;
     TMainWindow form(random, makePorts, errorBox);
     ShowWithEveryCharacter(form);
@@ -424,7 +424,7 @@ int main(int argc, char** argv) {
         TYesMessages messages;
         TFixedPathDialog dialog(ourPath);
         TNoClipboard clipboard;
-        TDeliveryPorts ports{messages, dialog, clipboard};
+        TDeliveryPorts ports{messages, dialog, clipboard, WindowDeliveryTexts()};
         const auto deliveryMs = [&] {
             const auto start = TClock::now();
             SaveTableToFile(saved.View(), ports);

@@ -170,13 +170,13 @@ TParsedOptions ParseCliOptions(const std::vector<std::string>& args, TLanguage l
             charactersChosen = true;
             break;
         case 'B':
-            options.Exclude += kAmbiguousCharacters;
+            request.Exclude += kAmbiguousCharacters;
             break;
         case 'x':
-            options.Exclude += optarg;
+            request.Exclude += optarg;
             break;
         case 'e':
-            options.EachClass = true;
+            request.EachClass = true;
             break;
         case 'c':
             request.ColsText = optarg;

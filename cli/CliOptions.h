@@ -39,8 +39,6 @@ struct TCliOptions {
     // The option or argument that gave the columns and the rows, for messages.
     std::string ColsName = "--cols";
     std::string RowsName = "--rows";
-    std::string Exclude;
-    bool EachClass = false;
     bool CrLfLineBreaks = kCrLfByDefault;
     bool Strength = false;
     // Nothing, or "-", for standard output.

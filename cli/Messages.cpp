@@ -1,5 +1,9 @@
 #include "cli/Messages.h"
 
+#include "engine/EachClass.h"
+#include "engine/Pool.h"
+#include "engine/TableLayout.h"
+
 #include <cstdint>
 #include <limits>
 
@@ -7,8 +11,9 @@ namespace zelbo::cli {
 
 namespace {
 
-// One entry per message, both languages side by side. The window's texts
-// are not copied here: they come from the tables the window itself uses.
+// One entry per message, both languages side by side. The Japanese texts of
+// a rejected request or a failed write are the window's own words, kept here
+// as zelbo-cli's: the layers below hold no user text.
 struct TEntry {
     std::string_view English;
     std::string_view Japanese;
@@ -57,9 +62,9 @@ TEntry EntryOf(TMessage message) {
     case TMessage::StandardOutput:
         return {"standard output", "標準出力"};
     case TMessage::OutOfMemory:
-        return {"out of memory", kOutOfMemoryText};
+        return {"out of memory", "ﾒﾓﾘが足りません"};
     case TMessage::IncompleteFile:
-        return {"the file now holds an incomplete table", kIncompleteFileText};
+        return {"the file now holds an incomplete table", "ﾌｧｲﾙには不完全な乱数表が残っています"};
     case TMessage::Strength:
         return {"strength: {}, {} bits per character, {} bits per line, {} bits per table",
                 "強度: {}、1 文字あたり {} ビット、1 行あたり {} ビット、表全体で {} ビット"};
@@ -111,6 +116,8 @@ TGivenNumber GivenNumberOf(TRequestProblem problem, const TCliOptions& options) 
         return {"--tab-every", request.ColTabText};
     case TRequestProblem::BadBlankLineInterval:
         return {"--blank-line-every", request.RowBlankText};
+    case TRequestProblem::LineTooShortForEachClass:
+        break;
     }
     return {};
 }
@@ -124,28 +131,60 @@ std::string EnglishRequestProblem(TRequestProblem problem, const TCliOptions& op
                 {given.Name, given.Text, LargestNumberText()});
 }
 
-std::string_view EnglishInOutText(TErrorKind kind) {
+// Every other number of the request was accepted, so the layout reads them.
+std::string LineTooShortMessage(TLanguage language, const TCliOptions& options) {
+    const std::uint64_t cols = TTableLayout::From(options.Request).Cols;
+    const unsigned classes = TCharacterClasses(BuildPool(options.Request)).Count();
+    return Text(language, TMessage::LineTooShortForEachClass,
+                {Counted(language, cols, TNoun::Character),
+                 Counted(language, classes, TNoun::CharacterClass), options.ColsName,
+                 std::to_string(classes), LargestNumberText()});
+}
+
+std::string_view JapaneseRequestProblem(TRequestProblem problem) {
+    switch (problem) {
+    case TRequestProblem::NoCharacters:
+        return "少なくとも１ヶ所の使用文字にチェックマークをつけてください。";
+    case TRequestProblem::BadCols:
+        return "列数に１以上の整数を入力してください。";
+    case TRequestProblem::BadRows:
+        return "行数に１以上の整数を入力してください。";
+    // The window labels both intervals with the blank-insertion wording.
+    case TRequestProblem::BadBlankInterval:
+    case TRequestProblem::BadBlankLineInterval:
+        return "「空白挿入」に１以上の整数を入力してください。";
+    case TRequestProblem::BadTabInterval:
+        return "「タブ挿入」に１以上の整数を入力してください。";
+    case TRequestProblem::LineTooShortForEachClass:
+        break;
+    }
+    return {};
+}
+
+// A failed write's text for each kind but Other, which shows its number.
+TEntry InOutEntryOf(TErrorKind kind) {
     switch (kind) {
     case TErrorKind::NotFound:
-        return "file not found";
+        return {"file not found", "ﾌｧｲﾙが見つかりません"};
     case TErrorKind::BadName:
-        return "invalid file name";
+        return {"invalid file name", "不正なﾌｧｲﾙ名です"};
     case TErrorKind::TooManyOpen:
-        return "too many open files";
+        return {"too many open files", "ｵｰﾌﾟﾝしたﾌｧｲﾙが多すぎます"};
     case TErrorKind::AccessDenied:
-        return "permission denied";
+        return {"permission denied", "ﾌｧｲﾙへのｱｸｾｽが拒否されました"};
     case TErrorKind::Locked:
-        return "the file is in use by another program";
+        return {"the file is in use by another program", "I/O ｴﾗｰ (32)"};
     case TErrorKind::DiskFull:
-        return "no space left on the device";
+        return {"no space left on the device", "I/O ｴﾗｰ (112)"};
     case TErrorKind::BrokenPipe:
-        return "the reader went away";
+        return {"the reader went away", "I/O ｴﾗｰ (109)"};
     case TErrorKind::Stalled:
-        return "the reader took nothing for too long";
+        return {"the reader took nothing for too long", "I/O ｴﾗｰ (110)"};
     case TErrorKind::NoReader:
-        return "no program is reading the named pipe";
+        return {"no program is reading the named pipe",
+                "名前付きﾊﾟｲﾌﾟを読んでいるﾌﾟﾛｸﾞﾗﾑがありません"};
     case TErrorKind::Other:
-        break;
+        return {"I/O error ({})", "I/O ｴﾗｰ ({})"};
     }
     return {};
 }
@@ -175,25 +214,17 @@ std::string Counted(TLanguage language, std::uint64_t count, TNoun noun) {
 
 std::string RequestProblemMessage(TLanguage language, TRequestProblem problem,
                                   const TCliOptions& options) {
+    if (problem == TRequestProblem::LineTooShortForEachClass)
+        return LineTooShortMessage(language, options);
     if (language == TLanguage::Japanese)
-        return std::string(RequestProblemText(problem));
+        return std::string(JapaneseRequestProblem(problem));
     return EnglishRequestProblem(problem, options);
 }
 
-std::string LineTooShortMessage(TLanguage language, std::uint64_t cols, unsigned classes,
-                                const TCliOptions& options) {
-    return Text(language, TMessage::LineTooShortForEachClass,
-                {Counted(language, cols, TNoun::Character),
-                 Counted(language, classes, TNoun::CharacterClass), options.ColsName,
-                 std::to_string(classes), LargestNumberText()});
-}
-
 std::string InOutMessage(TLanguage language, const EInOutError& error) {
-    if (language == TLanguage::Japanese)
-        return InOutErrorText(error.Kind(), error.NativeCode());
-    if (error.Kind() == TErrorKind::Other)
-        return "I/O error (" + std::to_string(ShownErrorNumber(error.NativeCode())) + ")";
-    return std::string(EnglishInOutText(error.Kind()));
+    const TEntry entry = InOutEntryOf(error.Kind());
+    return Fill(language == TLanguage::Japanese ? entry.Japanese : entry.English,
+                {std::to_string(ShownErrorNumber(error.NativeCode()))});
 }
 
 } // namespace zelbo::cli

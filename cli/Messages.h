@@ -49,17 +49,13 @@ enum class TNoun {
 // A count with its noun in language: "1 character", "2 characters", "2 種類".
 std::string Counted(TLanguage language, std::uint64_t count, TNoun noun);
 
-// A rejected request: in Japanese the window's own message, in English one
-// that names the value given and the numbers allowed.
+// A rejected request: in Japanese the window's words, in English a message
+// that names the value given and the numbers allowed; --each-class refused
+// for a line shorter than the classes it must hold names both counts.
 std::string RequestProblemMessage(TLanguage language, TRequestProblem problem,
                                   const TCliOptions& options);
 
-// --each-class refused for a line of cols characters, shorter than the
-// classes it must hold.
-std::string LineTooShortMessage(TLanguage language, std::uint64_t cols, unsigned classes,
-                                const TCliOptions& options);
-
-// A failed write, its first line: in Japanese the window's own text.
+// A failed write, its first line: in Japanese the window's words.
 std::string InOutMessage(TLanguage language, const EInOutError& error);
 
 } // namespace zelbo::cli

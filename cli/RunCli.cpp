@@ -1,14 +1,11 @@
 #include "cli/RunCli.h"
 
 #include "cli/CliOptions.h"
-#include "cli/CliPool.h"
 #include "cli/HelpText.h"
 #include "cli/Messages.h"
 #include "cli/Strength.h"
 #include "cli/TableOutput.h"
-#include "engine/CheckRequest.h"
-#include "engine/EachClass.h"
-#include "engine/TableLayout.h"
+#include "engine/TableJob.h"
 #include "platform/CommandLine.h"
 #include "platform/DisplayLanguage.h"
 #include "platform/InOutError.h"
@@ -18,7 +15,7 @@
 
 #include <cstdlib>
 #include <new>
-#include <optional>
+#include <variant>
 
 namespace zelbo::cli {
 
@@ -50,30 +47,19 @@ int Run(const std::vector<std::string>& args, IIndexSource& random, const TCliSt
         return kExitDone;
     }
 
-    const std::string pool = CliPool(options.Request, options.Exclude);
-    if (const auto problem = FindRequestProblem(options.Request, pool)) {
+    const auto read = ReadTableJob(options.Request);
+    if (const auto* problem = std::get_if<TRequestProblem>(&read)) {
         streams.Errors << kPrefix << RequestProblemMessage(language, *problem, options) << "\n";
         return kExitUsage;
     }
-    const std::uint64_t cols = TTableLayout::From(options.Request).Cols;
-    std::optional<TEachClassSource> eachClass;
-    if (options.EachClass) {
-        const unsigned classes = TCharacterClasses(pool).Count();
-        if (cols < classes) {
-            streams.Errors << kPrefix << LineTooShortMessage(language, cols, classes, options)
-                           << "\n";
-            return kExitUsage;
-        }
-        eachClass.emplace(random, pool, static_cast<std::uint32_t>(cols));
-    }
+    const TTableJob& table = std::get<TTableJob>(read);
     if (options.Strength)
-        streams.Errors << StrengthReport(language, pool, options.Request, options.EachClass) << "\n"
-                       << std::flush;
+        streams.Errors << StrengthReport(language, table) << "\n" << std::flush;
 
-    const TTableJob job{options.Request, pool, eachClass ? *eachClass : random,
-                        TStreamOptions{.LfLineBreaks = !options.CrLfLineBreaks,
-                                       .FinalLineBreak = true,
-                                       .Threads = 0}};
+    const TOutputJob job{table, random,
+                         TStreamOptions{.LfLineBreaks = !options.CrLfLineBreaks,
+                                        .FinalLineBreak = true,
+                                        .Threads = 0}};
     if (ToStandardOutput(options)) {
         target = Text(language, TMessage::StandardOutput);
         StreamTableToOutput(job, streams.Output);

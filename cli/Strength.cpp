@@ -2,7 +2,6 @@
 
 #include "cli/Messages.h"
 #include "engine/EachClass.h"
-#include "engine/TableLayout.h"
 
 #include <cmath>
 #include <cstdio>
@@ -19,12 +18,12 @@ std::string Fixed(long double value, int decimals) {
 
 } // namespace
 
-std::string StrengthReport(TLanguage language, std::string_view pool, const TTableRequest& request,
-                           bool eachClass) {
-    const TTableLayout layout = TTableLayout::From(request);
+std::string StrengthReport(TLanguage language, const TTableJob& job) {
+    const std::string_view pool = job.Pool;
+    const TTableLayout& layout = job.Layout;
     const auto rows = static_cast<long double>(layout.Rows);
     const std::string characters = Counted(language, pool.size(), TNoun::Character);
-    if (eachClass) {
+    if (job.EachClass) {
         const TCharacterClasses classes(pool);
         const long double perLine = EachClassLineBits(classes.Sizes(), layout.Cols);
         return Text(language, TMessage::StrengthEachClass,

@@ -15,15 +15,15 @@ void RefuseToReplace(const std::filesystem::path& path, bool force) {
 
 } // namespace
 
-void StreamTableToOutput(const TTableJob& job, IOutputStream& output) {
-    StreamTable(job.Request, job.Pool, job.Random, job.Options, [&](std::string_view bytes) {
+void StreamTableToOutput(const TOutputJob& job, IOutputStream& output) {
+    StreamTable(job.Table, job.Random, job.Options, [&](std::string_view bytes) {
         ThrowIfInterrupted();
         output.Write(bytes);
     });
     ThrowIfInterrupted();
 }
 
-void StreamTableToFile(const TTableJob& job, const std::filesystem::path& path, bool force,
+void StreamTableToFile(const TOutputJob& job, const std::filesystem::path& path, bool force,
                        const TSaveOptions& saveOptions) {
     RefuseToReplace(path, force);
     // The save itself hears Ctrl+C and SIGTERM: at once while the old file
@@ -31,8 +31,8 @@ void StreamTableToFile(const TTableJob& job, const std::filesystem::path& path, 
     // has changed it, so the file never holds a piece of a table.
     TSaveOptions options = saveOptions;
     options.Interruptible = true;
-    TFileSave save(path, StreamLength(job.Request, job.Options), options);
-    StreamTable(job.Request, job.Pool, job.Random, job.Options,
+    TFileSave save(path, StreamLength(job.Table, job.Options), options);
+    StreamTable(job.Table, job.Random, job.Options,
                 [&](std::string_view bytes) { save.Write(bytes); });
     // A long table gives another program time to create the file meanwhile.
     RefuseToReplace(path, force);

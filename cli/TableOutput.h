@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/RandomSource.h"
-#include "engine/TableRequest.h"
+#include "engine/TableJob.h"
 #include "engine/TableStream.h"
 #include "platform/FileSave.h"
 #include "platform/OutputStream.h"
@@ -12,9 +12,8 @@
 namespace zelbo::cli {
 
 // One accepted table and how its bytes are written.
-struct TTableJob {
-    const TTableRequest& Request;
-    std::string_view Pool;
+struct TOutputJob {
+    const TTableJob& Table;
     IIndexSource& Random;
     TStreamOptions Options;
 };
@@ -23,13 +22,13 @@ struct TTableJob {
 struct EFileExists {};
 
 // Writes the table to output chunk by chunk as it is made.
-void StreamTableToOutput(const TTableJob& job, IOutputStream& output);
+void StreamTableToOutput(const TOutputJob& job, IOutputStream& output);
 
 // Saves the table as delivery saves a file: the old file stays intact until
 // the complete table replaces it. An existing file (links followed) is
 // replaced only when force is set, else EFileExists; a device or a pipe is
 // written as it comes.
-void StreamTableToFile(const TTableJob& job, const std::filesystem::path& path, bool force,
+void StreamTableToFile(const TOutputJob& job, const std::filesystem::path& path, bool force,
                        const TSaveOptions& saveOptions);
 
 } // namespace zelbo::cli

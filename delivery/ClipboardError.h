@@ -4,10 +4,10 @@
 
 namespace zelbo {
 
-// The clipboard did not take the table text.
+// The clipboard did not take the table text. The front end has the words for it.
 class EClipboardError : public std::runtime_error {
   public:
-    EClipboardError() : std::runtime_error("クリップボードを開けません") {}
+    EClipboardError() : std::runtime_error("the clipboard did not take the table") {}
 };
 
 } // namespace zelbo

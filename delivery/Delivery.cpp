@@ -10,11 +10,6 @@ namespace zelbo {
 
 namespace {
 
-constexpr std::string_view kOverwriteQuestion =
-    "このファイルはすでに存在しています。\r\n上書きしていいですか？";
-constexpr std::string_view kSavedToFile = "乱数表をテキストファイルに保存しました。";
-constexpr std::string_view kCopiedToClipboard = "乱数表をクリップボードに書きこみました。";
-
 // Small enough that the window sees the file grow and Cancel is heard soon.
 constexpr std::size_t kSavePiece = std::size_t{1} << 20;
 
@@ -54,12 +49,15 @@ ISaveRunner& DirectSaveRunner() {
     return runner;
 }
 
-void DeliverTable(const TTableRequest& request, const TTableText& tableText,
-                  TDeliveryPorts& ports) {
-    if (request.Destination == 0)
+void DeliverTable(TDestination destination, const TTableText& tableText, TDeliveryPorts& ports) {
+    switch (destination) {
+    case TDestination::TextFile:
         SaveTableToFile(tableText.View(), ports);
-    else if (request.Destination == 1)
+        return;
+    case TDestination::Clipboard:
         CopyTableToClipboard(tableText, ports);
+        return;
+    }
 }
 
 void SaveTableToFile(std::string_view tableText, TDeliveryPorts& ports) {
@@ -68,8 +66,9 @@ void SaveTableToFile(std::string_view tableText, TDeliveryPorts& ports) {
         return;
     const std::filesystem::path path = SavePathFromUtf8(*chosen);
     // Closing the question without an answer counts as No.
-    if (FileExists(path) && ports.Messages.Show(TMessageKind::Confirmation, kOverwriteQuestion,
-                                                TMessageButtons::YesNo) != TMessageResult::Yes)
+    if (FileExists(path) &&
+        ports.Messages.Show(TMessageKind::Confirmation, ports.Texts.OverwriteQuestion,
+                            TMessageButtons::YesNo) != TMessageResult::Yes)
         return;
     TSaveProgress progress(tableText.size());
     try {
@@ -78,13 +77,14 @@ void SaveTableToFile(std::string_view tableText, TDeliveryPorts& ports) {
         // The user stopped it: no success, and nothing went wrong to report.
         return;
     }
-    ports.Messages.Show(TMessageKind::Information, kSavedToFile, TMessageButtons::Ok);
+    ports.Messages.Show(TMessageKind::Information, ports.Texts.SavedToFile, TMessageButtons::Ok);
 }
 
 void CopyTableToClipboard(const TTableText& tableText, TDeliveryPorts& ports) {
     if (!ports.Clipboard.SetText(tableText))
         throw EClipboardError();
-    ports.Messages.Show(TMessageKind::Information, kCopiedToClipboard, TMessageButtons::Ok);
+    ports.Messages.Show(TMessageKind::Information, ports.Texts.CopiedToClipboard,
+                        TMessageButtons::Ok);
 }
 
 } // namespace zelbo

@@ -40,11 +40,21 @@ class IClipboard {
     virtual bool SetText(const TTableText& text) = 0;
 };
 
+// What delivery asks and tells through the message box, in the front end's
+// words (UTF-8).
+struct TDeliveryTexts {
+    // Asked with Yes and No before a file is replaced.
+    std::string_view OverwriteQuestion;
+    std::string_view SavedToFile;
+    std::string_view CopiedToClipboard;
+};
+
 // Everything delivery talks to.
 struct TDeliveryPorts {
     IMessageBox& Messages;
     ISaveDialog& SaveDialog;
     IClipboard& Clipboard;
+    const TDeliveryTexts& Texts;
     ISaveRunner& Saves = DirectSaveRunner();
 };
 

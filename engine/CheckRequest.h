@@ -3,12 +3,11 @@
 #include "engine/TableRequest.h"
 
 #include <optional>
-#include <string>
-#include <string_view>
 
 namespace zelbo {
 
-// The checks a request can fail, in the order they are made.
+// The checks a request can fail, in the order they are made. The front ends
+// have the words for each.
 enum class TRequestProblem {
     NoCharacters,
     BadCols,
@@ -16,17 +15,12 @@ enum class TRequestProblem {
     BadBlankInterval,
     BadTabInterval,
     BadBlankLineInterval,
+    // EachClass with fewer characters per line than the pool has classes.
+    LineTooShortForEachClass,
 };
 
-// The first check the request fails, or nothing when it can be made into a table.
-std::optional<TRequestProblem> FindRequestProblem(const TTableRequest& request,
-                                                  std::string_view pool);
-
-// The window's message for a problem.
-std::string_view RequestProblemText(TRequestProblem problem);
-
-// The message of the first check the request fails, or nothing when it can be
-// made into a table.
-std::optional<std::string> CheckRequest(const TTableRequest& request, std::string_view pool);
+// The first check the request fails, or nothing when it can be made into a
+// table (ReadTableJob, engine/TableJob.h, reads it into one).
+std::optional<TRequestProblem> FindRequestProblem(const TTableRequest& request);
 
 } // namespace zelbo

@@ -1,6 +1,7 @@
 #include "engine/MakeTable.h"
 
 #include "engine/ChunkWorkers.h"
+#include "engine/EachClass.h"
 #include "engine/LargeBlock.h"
 #include "engine/Separators.h"
 #include "engine/TableRun.h"
@@ -32,9 +33,12 @@ std::uint64_t MakeTableMemory(const TTableLayout& layout) {
     return length;
 }
 
-TTableText MakeTable(const TTableRequest& request, std::string_view pool, IIndexSource& random,
-                     unsigned threads) {
-    TTableRun run(request, pool, kLineBreak, false, "MakeTable");
+namespace {
+
+// The table of layout, drawn from pool.
+TTableText MakeLaidOut(const TTableLayout& layout, std::string_view pool, IIndexSource& random,
+                       unsigned threads) {
+    TTableRun run(layout, pool, kLineBreak, false, "MakeTable");
     const std::uint64_t length = run.Length();
     TLargeBytes bytes = AllocateText(run.Layout());
 
@@ -75,6 +79,20 @@ TTableText MakeTable(const TTableRequest& request, std::string_view pool, IIndex
         team.Join();
     }
     return TTableText(std::move(bytes), static_cast<std::size_t>(length));
+}
+
+} // namespace
+
+TTableText MakeTable(const TTableRequest& request, std::string_view pool, IIndexSource& random,
+                     unsigned threads) {
+    return MakeLaidOut(TTableLayout::From(request), pool, random, threads);
+}
+
+TTableText MakeTable(const TTableJob& job, IIndexSource& random, unsigned threads) {
+    if (!job.EachClass)
+        return MakeLaidOut(job.Layout, job.Pool, random, threads);
+    TEachClassSource lines(random, job.Pool, static_cast<std::uint32_t>(job.Layout.Cols));
+    return MakeLaidOut(job.Layout, job.Pool, lines, threads);
 }
 
 } // namespace zelbo

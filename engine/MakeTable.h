@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/RandomSource.h"
+#include "engine/TableJob.h"
 #include "engine/TableLayout.h"
 #include "engine/TableRequest.h"
 #include "engine/TableText.h"
@@ -28,5 +29,10 @@ std::uint64_t MakeTableMemory(const TTableLayout& layout);
 // request it cannot serve (see TTableLayout::From) or an empty pool.
 TTableText MakeTable(const TTableRequest& request, std::string_view pool, IIndexSource& random,
                      unsigned threads = 0);
+
+// The front ends' one entry: the table of a job ReadTableJob accepted, as
+// above. With EachClass each line is drawn again until it holds every class,
+// on one thread.
+TTableText MakeTable(const TTableJob& job, IIndexSource& random, unsigned threads = 0);
 
 } // namespace zelbo

@@ -16,6 +16,7 @@ std::string BuildPool(const TTableRequest& request) {
         if (request.Symbols[entry.Index - 1])
             pool += entry.Adds;
     }
+    std::erase_if(pool, [&](char c) { return request.Exclude.find(c) != std::string::npos; });
     return pool;
 }
 

@@ -20,13 +20,14 @@ struct TTableLayout {
     std::uint64_t BlankLineEvery = 0;
 
     // Converts the request the way generation does, which is looser than
-    // CheckRequest: Rows or Cols text that does not convert yields 1 (the
-    // generation default, so "abc" rows make one line), while CheckRequest
+    // ReadTableJob: Rows or Cols text that does not convert yields 1 (the
+    // generation default, so "abc" rows make one line), while ReadTableJob
     // reads such text as -1 and rejects it. Only what generation cannot serve
     // throws std::invalid_argument: Rows, Cols or the interval of a switch
     // that is on converting to a number <= 0 (an interval that does not
-    // convert counts as 0). CheckRequest runs first, so the difference only
-    // shows for callers that skip it. An empty pool is MakeTable's refusal.
+    // convert counts as 0). The front ends read their requests with
+    // ReadTableJob; this is for callers that give a request of their own. An
+    // empty pool is MakeTable's refusal.
     static TTableLayout From(const TTableRequest& request);
 
     // Separators within one line and blank lines in the whole table.

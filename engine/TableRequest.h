@@ -7,8 +7,8 @@ namespace zelbo {
 
 inline constexpr int kSymbolCount = 24;
 
-// One Make request, read from the main window's controls. The five numbers
-// stay text: validation and generation convert them with different defaults.
+// One Make request, read from the main window's controls or zelbo-cli's
+// options. The five numbers stay text until ReadTableJob reads them.
 struct TTableRequest {
     bool UseDigits = false;
     bool NoZeroOne = false;
@@ -26,8 +26,12 @@ struct TTableRequest {
     std::string ColTabText;
     bool RowBlankOn = false;
     std::string RowBlankText;
-    // 0 text file, 1 clipboard; anything else delivers nothing.
-    int Destination = 0;
+    // Characters left out of the pool (zelbo-cli's -x and -B); the window
+    // leaves none out.
+    std::string Exclude;
+    // Every line holds a character of each class the pool draws from
+    // (zelbo-cli's -e); the window never asks for it.
+    bool EachClass = false;
 };
 
 } // namespace zelbo

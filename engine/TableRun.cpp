@@ -9,18 +9,18 @@ namespace zelbo {
 
 namespace {
 
-TTableLayout CheckedLayout(const TTableRequest& request, std::string_view pool,
-                           const char* caller) {
+const TTableLayout& CheckedLayout(const TTableLayout& layout, std::string_view pool,
+                                  const char* caller) {
     if (pool.empty())
         throw std::invalid_argument(std::string(caller) + ": the pool is empty");
-    return TTableLayout::From(request);
+    return layout;
 }
 
 } // namespace
 
-TTableRun::TTableRun(const TTableRequest& request, std::string_view pool,
-                     std::string_view lineBreak, bool finalLineBreak, const char* caller)
-    : layout_(CheckedLayout(request, pool, caller)),
+TTableRun::TTableRun(const TTableLayout& layout, std::string_view pool, std::string_view lineBreak,
+                     bool finalLineBreak, const char* caller)
+    : layout_(CheckedLayout(layout, pool, caller)),
       length_(layout_.Length(lineBreak.size(), finalLineBreak)), breakBytes_(lineBreak.size()),
       plan_(layout_), writer_(layout_, pool, lineBreak, finalLineBreak) {}
 

@@ -4,7 +4,6 @@
 #include "engine/ChunkWriter.h"
 #include "engine/RandomSource.h"
 #include "engine/TableLayout.h"
-#include "engine/TableRequest.h"
 
 #include <cstdint>
 #include <memory>
@@ -17,9 +16,9 @@ namespace zelbo {
 // source's draws and how many workers use them.
 class TTableRun {
   public:
-    // Throws std::invalid_argument for a request the layout refuses or an
-    // empty pool (caller names the function in the message).
-    TTableRun(const TTableRequest& request, std::string_view pool, std::string_view lineBreak,
+    // Throws std::invalid_argument for an empty pool (caller names the
+    // function in the message).
+    TTableRun(const TTableLayout& layout, std::string_view pool, std::string_view lineBreak,
               bool finalLineBreak, const char* caller);
 
     // Reseeds random and decides the workers: threads of them (0: every

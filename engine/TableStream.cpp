@@ -1,6 +1,7 @@
 #include "engine/TableStream.h"
 
 #include "engine/ChunkWorkers.h"
+#include "engine/EachClass.h"
 #include "engine/LargeBlock.h"
 #include "engine/Separators.h"
 #include "engine/TableLayout.h"
@@ -142,13 +143,12 @@ void StreamInParallel(const TChunkPlan& plan, const TChunkWriter& writer, IIndex
 
 } // namespace
 
-std::uint64_t StreamLength(const TTableRequest& request, const TStreamOptions& options) {
-    return TTableLayout::From(request).Length(LineBreak(options).size(), options.FinalLineBreak);
-}
+namespace {
 
-void StreamTable(const TTableRequest& request, std::string_view pool, IIndexSource& random,
-                 const TStreamOptions& options, const TTableSink& sink) {
-    TTableRun run(request, pool, LineBreak(options), options.FinalLineBreak, "StreamTable");
+// The table of layout, drawn from pool, to sink.
+void StreamLaidOut(const TTableLayout& layout, std::string_view pool, IIndexSource& random,
+                   const TStreamOptions& options, const TTableSink& sink) {
+    TTableRun run(layout, pool, LineBreak(options), options.FinalLineBreak, "StreamTable");
     run.Start(random, options.Threads);
     const TChunkPlan& plan = run.Plan();
     const TChunkWriter& writer = run.Writer();
@@ -162,6 +162,29 @@ void StreamTable(const TTableRequest& request, std::string_view pool, IIndexSour
         const char* const end = writer.Write(plan, i, draws, buffer.get());
         sink(std::string_view(buffer.get(), static_cast<std::size_t>(end - buffer.get())));
     }
+}
+
+} // namespace
+
+std::uint64_t StreamLength(const TTableRequest& request, const TStreamOptions& options) {
+    return TTableLayout::From(request).Length(LineBreak(options).size(), options.FinalLineBreak);
+}
+
+void StreamTable(const TTableRequest& request, std::string_view pool, IIndexSource& random,
+                 const TStreamOptions& options, const TTableSink& sink) {
+    StreamLaidOut(TTableLayout::From(request), pool, random, options, sink);
+}
+
+std::uint64_t StreamLength(const TTableJob& job, const TStreamOptions& options) {
+    return job.Layout.Length(LineBreak(options).size(), options.FinalLineBreak);
+}
+
+void StreamTable(const TTableJob& job, IIndexSource& random, const TStreamOptions& options,
+                 const TTableSink& sink) {
+    if (!job.EachClass)
+        return StreamLaidOut(job.Layout, job.Pool, random, options, sink);
+    TEachClassSource lines(random, job.Pool, static_cast<std::uint32_t>(job.Layout.Cols));
+    StreamLaidOut(job.Layout, job.Pool, lines, options, sink);
 }
 
 } // namespace zelbo

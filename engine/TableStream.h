@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/RandomSource.h"
+#include "engine/TableJob.h"
 #include "engine/TableRequest.h"
 
 #include <cstdint>
@@ -30,5 +31,12 @@ std::uint64_t StreamLength(const TTableRequest& request, const TStreamOptions& o
 // MakeTable for requests it refuses.
 void StreamTable(const TTableRequest& request, std::string_view pool, IIndexSource& random,
                  const TStreamOptions& options, const TTableSink& sink);
+
+// The front ends' one entry for a stream: the table of a job ReadTableJob
+// accepted, its length and its bytes as above. With EachClass each line is
+// drawn again until it holds every class, on one thread.
+std::uint64_t StreamLength(const TTableJob& job, const TStreamOptions& options);
+void StreamTable(const TTableJob& job, IIndexSource& random, const TStreamOptions& options,
+                 const TTableSink& sink);
 
 } // namespace zelbo

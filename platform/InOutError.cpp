@@ -1,50 +1,50 @@
 #include "platform/InOutError.h"
 
+#include <string_view>
+
 namespace zelbo {
 
 namespace {
 
-struct TKindText {
-    TErrorKind Kind;
-    const char* Text;
-};
+std::string_view VerbOf(TInOutOperation operation) {
+    switch (operation) {
+    case TInOutOperation::Open:
+        return "open";
+    case TInOutOperation::Create:
+        return "create";
+    case TInOutOperation::Reserve:
+        return "reserve room for";
+    case TInOutOperation::Read:
+        return "read";
+    case TInOutOperation::Write:
+        return "write";
+    case TInOutOperation::Flush:
+        return "flush";
+    case TInOutOperation::Commit:
+        return "commit";
+    case TInOutOperation::Convert:
+        return "convert";
+    }
+    return "use";
+}
 
-// The texts the window shows; the numbers are the ones the design's own
-// platform reports for these failures.
-constexpr TKindText kKindTexts[] = {
-    {TErrorKind::NotFound, "ﾌｧｲﾙが見つかりません"},
-    {TErrorKind::BadName, "不正なﾌｧｲﾙ名です"},
-    {TErrorKind::TooManyOpen, "ｵｰﾌﾟﾝしたﾌｧｲﾙが多すぎます"},
-    {TErrorKind::AccessDenied, "ﾌｧｲﾙへのｱｸｾｽが拒否されました"},
-    {TErrorKind::Locked, "I/O ｴﾗｰ (32)"},
-    {TErrorKind::DiskFull, "I/O ｴﾗｰ (112)"},
-    {TErrorKind::BrokenPipe, "I/O ｴﾗｰ (109)"},
-    {TErrorKind::Stalled, "I/O ｴﾗｰ (110)"},
-    {TErrorKind::NoReader, "名前付きﾊﾟｲﾌﾟを読んでいるﾌﾟﾛｸﾞﾗﾑがありません"},
-};
-
-} // namespace
-
-namespace {
-
-std::string WhatOf(TErrorKind kind, int nativeCode, bool leftIncomplete) {
-    std::string text = InOutErrorText(kind, nativeCode);
+std::string DescriptionOf(int nativeCode, TInOutOperation operation, const std::string& path,
+                          bool leftIncomplete) {
+    std::string text = "cannot ";
+    text.append(VerbOf(operation));
+    text.append(path.empty() ? " stream" : " file ").append(path);
+    text.append(": code ").append(std::to_string(nativeCode));
     if (leftIncomplete)
-        text.append("\n").append(kIncompleteFileText);
+        text.append(", file left incomplete");
     return text;
 }
 
 } // namespace
 
-EInOutError::EInOutError(TErrorKind kind, int nativeCode, bool leftIncomplete)
-    : std::runtime_error(WhatOf(kind, nativeCode, leftIncomplete)), kind_(kind),
-      nativeCode_(nativeCode), leftIncomplete_(leftIncomplete) {}
-
-std::string InOutErrorText(TErrorKind kind, int nativeCode) {
-    for (const auto& entry : kKindTexts)
-        if (entry.Kind == kind)
-            return entry.Text;
-    return "I/O ｴﾗｰ (" + std::to_string(ShownErrorNumber(nativeCode)) + ")";
-}
+EInOutError::EInOutError(TErrorKind kind, int nativeCode, TInOutOperation operation,
+                         std::string path, bool leftIncomplete)
+    : std::runtime_error(DescriptionOf(nativeCode, operation, path, leftIncomplete)), kind_(kind),
+      nativeCode_(nativeCode), operation_(operation), path_(std::move(path)),
+      leftIncomplete_(leftIncomplete) {}
 
 } // namespace zelbo

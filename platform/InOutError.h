@@ -2,20 +2,12 @@
 
 #include <stdexcept>
 #include <string>
-#include <string_view>
+#include <utility>
 
 namespace zelbo {
 
-// The platform's text for an out-of-memory failure, for the window's error
-// box and the command line alike.
-inline constexpr std::string_view kOutOfMemoryText = "ﾒﾓﾘが足りません";
-
-// The second line of a failure after an in-place rewrite changed the file:
-// the old table is gone and the new one is not whole.
-inline constexpr std::string_view kIncompleteFileText = "ﾌｧｲﾙには不完全な乱数表が残っています";
-
-// What went wrong with a file, a pipe or a stream, as the window's texts tell
-// it apart. The backends map their own error codes onto these.
+// What went wrong with a file, a pipe or a stream, as the front ends tell it
+// apart. The backends map their own error codes onto these.
 enum class TErrorKind {
     NotFound,
     BadName,
@@ -33,42 +25,64 @@ enum class TErrorKind {
     Other,
 };
 
-// A file that could not be created, read, written or closed. Carries the kind,
-// the operating system's own code (errno on POSIX, GetLastError on Windows)
-// and the user-facing text (UTF-8) as what(): InOutErrorText, and for a
-// file left incomplete kIncompleteFileText on a second line.
+// The step that failed, as the backends report it.
+enum class TInOutOperation {
+    // Finding, checking or opening a file or folder that is there.
+    Open,
+    // Making a new (temporary) file.
+    Create,
+    // Setting aside room, or refusing a save there is no room for.
+    Reserve,
+    Read,
+    Write,
+    // Syncing written bytes to the disk.
+    Flush,
+    // Putting the finished file in place: metadata, name, close.
+    Commit,
+    // Converting text between code sets.
+    Convert,
+};
+
+// A file or stream that failed. Carries the kind, the operating system's own
+// code (errno on POSIX, GetLastError on Windows), the step and the path
+// (UTF-8; empty for a stream without one). It holds no user text: the front
+// ends make theirs from the kind and the code. what() is a description for
+// developers ("cannot write file /a/b.txt: code 28").
 class EInOutError : public std::runtime_error {
   public:
-    EInOutError(TErrorKind kind, int nativeCode, bool leftIncomplete = false);
+    EInOutError(TErrorKind kind, int nativeCode, TInOutOperation operation, std::string path,
+                bool leftIncomplete = false);
     TErrorKind Kind() const noexcept { return kind_; }
     int NativeCode() const noexcept { return nativeCode_; }
+    TInOutOperation Operation() const noexcept { return operation_; }
+    const std::string& Path() const noexcept { return path_; }
     // The failure came after an in-place rewrite had changed the file.
     bool LeftIncomplete() const noexcept { return leftIncomplete_; }
-    EInOutError WithFileLeftIncomplete() const { return {kind_, nativeCode_, true}; }
+    EInOutError WithFileLeftIncomplete() const {
+        return {kind_, nativeCode_, operation_, path_, true};
+    }
 
   private:
     TErrorKind kind_;
     int nativeCode_;
+    TInOutOperation operation_;
+    std::string path_;
     bool leftIncomplete_;
 };
-
-// The user-facing text for a failure: one text per kind; Other reads
-// "I/O ｴﾗｰ (N)" with N = ShownErrorNumber(nativeCode).
-std::string InOutErrorText(TErrorKind kind, int nativeCode);
 
 // Backend: the kind a native code stands for, without regard to any path.
 TErrorKind ErrorKindOf(int nativeCode);
 
-// Backend: the number "I/O ｴﾗｰ (N)" shows for a native code of kind Other.
-// It is never one of the numbers the other texts use (2, 3, 4, 5, 32, 109,
-// 110, 112), so a reader of the box never mistakes one failure for another.
-// Windows codes are the texts' own numbering and show as they are; POSIX
+// Backend: the number a front end shows for a native code of kind Other.
+// It is never one of the numbers the window's kind texts use (2, 3, 4, 5,
+// 32, 109, 110, 112), so a reader of the box never mistakes one failure for
+// another. Windows codes are that numbering and show as they are; POSIX
 // shows 1000 + errno, since errno's small numbers mean other things (EIO is 5).
 int ShownErrorNumber(int nativeCode);
 
 // The error for a native code, its kind found by ErrorKindOf.
-inline EInOutError InOutErrorOf(int nativeCode) {
-    return EInOutError(ErrorKindOf(nativeCode), nativeCode);
+inline EInOutError InOutErrorOf(int nativeCode, TInOutOperation operation, std::string path = {}) {
+    return EInOutError(ErrorKindOf(nativeCode), nativeCode, operation, std::move(path));
 }
 
 } // namespace zelbo

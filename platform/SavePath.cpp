@@ -66,12 +66,13 @@ std::filesystem::path SavePathFromUtf8(std::string_view utf8) {
     } catch (const std::system_error&) {
         // Bytes that are no UTF-8 have no UTF-16 form: the library's own
         // text for that would reach the error box.
-        throw EInOutError(TErrorKind::BadName, kInvalidNameCode);
+        throw EInOutError(TErrorKind::BadName, kInvalidNameCode, TInOutOperation::Open, {});
     }
 #ifdef _WIN32
     for (const std::filesystem::path& part : path.relative_path())
         if (IsReservedDeviceName(Utf8FromPath(part)))
-            throw EInOutError(TErrorKind::BadName, kInvalidNameCode);
+            throw EInOutError(TErrorKind::BadName, kInvalidNameCode, TInOutOperation::Open,
+                              std::string(utf8));
 #endif
     return path;
 }

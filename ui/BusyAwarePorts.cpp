@@ -5,7 +5,7 @@
 namespace zelbo {
 
 TBusyAwarePorts::TBusyAwarePorts(TDeliveryPorts& inner)
-    : inner_(inner), ports_{*this, *this, inner.Clipboard, inner.Saves} {}
+    : inner_(inner), ports_{*this, *this, inner.Clipboard, inner.Texts, inner.Saves} {}
 
 TMessageResult TBusyAwarePorts::Show(TMessageKind kind, std::string_view text,
                                      TMessageButtons buttons) {

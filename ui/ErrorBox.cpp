@@ -1,7 +1,9 @@
 #include "ui/ErrorBox.h"
 
+#include "delivery/ClipboardError.h"
 #include "ui/AppTitle.h"
 #include "ui/QtPorts.h"
+#include "ui/WindowTexts.h"
 
 namespace zelbo {
 
@@ -21,6 +23,10 @@ void ShowCurrentFailure(IErrorBox& box) noexcept {
             throw;
         } catch (const std::bad_alloc&) {
             box.Show(kOutOfMemoryText);
+        } catch (const EInOutError& failure) {
+            box.Show(InOutFailureText(failure));
+        } catch (const EClipboardError&) {
+            box.Show(kClipboardRefusedText);
         } catch (const std::exception& failure) {
             box.Show(failure.what());
         } catch (...) {

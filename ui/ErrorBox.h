@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/InOutError.h"
-
 #include <exception>
 #include <new>
 #include <string>
@@ -14,9 +12,6 @@ namespace zelbo {
 // character no greater than ".".
 std::string DefaultErrorBoxText(std::string_view message);
 
-// The text for a failure that is no std::exception and so has no text.
-inline constexpr std::string_view kUnknownFailureText = "不明なｴﾗｰが発生しました";
-
 // Where failures that leave an event handler are shown.
 class IErrorBox {
   public:
@@ -25,9 +20,10 @@ class IErrorBox {
     virtual void Show(std::string_view message) = 0;
 };
 
-// Shows the exception being handled in box: its own text, the out-of-memory
-// text for std::bad_alloc, or the unknown-failure text for anything thrown
-// that is no std::exception. Call only inside a catch block.
+// Shows the exception being handled in box: the window's text for a failed
+// file or stream, the clipboard, std::bad_alloc, or anything thrown that is
+// no std::exception (ui/WindowTexts.h), else the exception's own text (the
+// window's exceptions carry the window's texts). Call only inside a catch block.
 void ShowCurrentFailure(IErrorBox& box) noexcept;
 
 // The one guard for event handlers: runs handler and shows any exception

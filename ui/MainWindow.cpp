@@ -1,12 +1,11 @@
 #include "ui/MainWindow.h"
 
 #include "delivery/Delivery.h"
-#include "engine/CheckRequest.h"
 #include "engine/MakeTable.h"
-#include "engine/Pool.h"
 #include "engine/SymbolTable.h"
-#include "engine/TableLayout.h"
+#include "engine/TableJob.h"
 #include "platform/MemoryHeadroom.h"
+#include "ui/AboutBox.h"
 #include "ui/AppTitle.h"
 #include "ui/BusyCursor.h"
 #include "ui/CaptionFit.h"
@@ -15,9 +14,9 @@
 #include "ui/FormFrame.h"
 #include "ui/KeyboardPath.h"
 #include "ui/MakeFootprint.h"
-#include "ui/TableView.h"
 #include "ui/ReadMeViewer.h"
-#include "ui/AboutBox.h"
+#include "ui/TableView.h"
+#include "ui/WindowTexts.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -32,6 +31,7 @@
 #include <QScrollArea>
 
 #include <algorithm>
+#include <variant>
 
 namespace zelbo {
 namespace {
@@ -357,8 +357,18 @@ TTableRequest TMainWindow::ReadRequest() const {
     request.ColTabText = ToStd(EditColTab->Text());
     request.RowBlankOn = RowSpChk->isChecked();
     request.RowBlankText = ToStd(EditRowSpc->Text());
-    request.Destination = OutputItems->checkedId();
     return request;
+}
+
+std::optional<TDestination> TMainWindow::ChosenDestination() const {
+    // The radio buttons' ids are their places in the design.
+    switch (OutputItems->checkedId()) {
+    case 0:
+        return TDestination::TextFile;
+    case 1:
+        return TDestination::Clipboard;
+    }
+    return std::nullopt;
 }
 
 void TMainWindow::StrNClick() {
@@ -421,22 +431,23 @@ void TMainWindow::MakeAndDeliver() {
     // Busy until the handler ends; every box and the save dialog lift it.
     TBusyCursor busy;
     TDeliveryPorts& ports = busyPorts_.Ports();
-    const TTableRequest request = ReadRequest();
-    const std::string pool = BuildPool(request);
-    if (const auto message = CheckRequest(request, pool)) {
-        ports.Messages.Show(TMessageKind::Error, *message, TMessageButtons::Ok);
+    const auto read = ReadTableJob(ReadRequest());
+    if (const auto* problem = std::get_if<TRequestProblem>(&read)) {
+        ports.Messages.Show(TMessageKind::Error, RequestProblemText(*problem), TMessageButtons::Ok);
         return;
     }
+    const TTableJob& job = std::get<TTableJob>(read);
     // Both refusals are known from the length, before anything is made:
     // memory first, then the view's limit.
-    const TTableLayout layout = TTableLayout::From(request);
-    RequireMemory(MakeFootprint(layout));
-    if (layout.Length() > MemoTable->MaxTextSize()) {
+    RequireMemory(MakeFootprint(job.Layout));
+    if (job.Layout.Length() > MemoTable->MaxTextSize()) {
         throw EViewLimitError();
     }
-    const TTableText table = MakeTable(request, pool, random_);
+    const TTableText table = MakeTable(job, random_);
     MemoTable->SetTableText(table);
-    DeliverTable(request, table, ports);
+    if (const auto destination = ChosenDestination()) {
+        DeliverTable(*destination, table, ports);
+    }
 }
 
 void TMainWindow::BtnCloseClick() {

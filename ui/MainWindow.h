@@ -1,5 +1,6 @@
 #pragma once
 
+#include "delivery/Delivery.h"
 #include "delivery/DeliveryPorts.h"
 #include "engine/RandomSource.h"
 #include "engine/TableRequest.h"
@@ -9,6 +10,7 @@
 #include <QMainWindow>
 
 #include <array>
+#include <optional>
 
 class QAction;
 class QButtonGroup;
@@ -41,6 +43,8 @@ class TMainWindow : public QMainWindow {
 
     // The controls as a request, as Make reads them.
     TTableRequest ReadRequest() const;
+    // The output choice; nothing when no radio button is checked.
+    std::optional<TDestination> ChosenDestination() const;
 
     // Handlers, named after the control and the event.
     void StrNClick();

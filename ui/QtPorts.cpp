@@ -1,6 +1,6 @@
 #include "ui/QtPorts.h"
 
-#include "delivery/SaveDialogSettings.h"
+#include "ui/SaveDialogSettings.h"
 #include "ui/TableMimeData.h"
 
 #include <QClipboard>

@@ -20,8 +20,8 @@ QString DecodeSystemText(const QByteArray& bytes);
 // What the ReadMe viewer shows for a file's bytes, lines joined by CR LF.
 QString ReadMeMemoText(const QByteArray& fileBytes);
 
-// Reads the whole file at path. Throws EInOutError with the platform's text
-// ("ﾌｧｲﾙが見つかりません" for a missing file) when it cannot be read.
+// Reads the whole file at path. Throws EInOutError (kind NotFound for a
+// missing file) when it cannot be read.
 QByteArray ReadFileBytes(const QString& path);
 
 } // namespace zelbo

@@ -16,7 +16,7 @@ class TReadMeViewer : public QWidget {
     explicit TReadMeViewer(QWidget* parent = nullptr);
 
     // Reads ReadMe.txt from the program's folder into Text. Throws
-    // EInOutError ("ﾌｧｲﾙが見つかりません" when it is missing); Text then keeps
+    // EInOutError (kind NotFound when it is missing); Text then keeps
     // its one empty line.
     void FormCreate(const QString& programFolder);
 

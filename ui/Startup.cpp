@@ -8,6 +8,7 @@
 #include "ui/QtPorts.h"
 #include "ui/SaveProgressBox.h"
 #include "ui/TableMimeData.h"
+#include "ui/WindowTexts.h"
 
 #include <cstdio>
 #include <memory>
@@ -52,7 +53,7 @@ int RunProgram(int argc, char** argv) {
     TQtSaveDialog saveDialog;
     TQtClipboard clipboard;
     TQtSaveRunner saveRunner;
-    TDeliveryPorts ports{messages, saveDialog, clipboard, saveRunner};
+    TDeliveryPorts ports{messages, saveDialog, clipboard, WindowDeliveryTexts(), saveRunner};
 
     TProgramWindows windows(random, ports, errorBox, QCoreApplication::applicationDirPath());
     QObject::connect(&windows.MainWindow, &TMainWindow::Closed, &application, &QCoreApplication::quit);

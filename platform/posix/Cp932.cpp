@@ -13,7 +13,7 @@ namespace zelbo {
 std::string Cp932ToUtf8(std::string_view bytes) {
     iconv_t cd = ::iconv_open("UTF-8", "CP932");
     if (cd == reinterpret_cast<iconv_t>(-1))
-        throw InOutErrorOf(errno);
+        throw InOutErrorOf(errno, TInOutOperation::Convert);
     const std::unique_ptr<void, int (*)(iconv_t)> closer(cd, ::iconv_close);
 
     std::string out;

@@ -32,7 +32,7 @@ const TSaveCalls kRealCalls{};
 void EnsureNobodyWrites(int fd, const std::string& path) {
     if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
         if (errno == EWOULDBLOCK)
-            throw InOutErrorFor(EWOULDBLOCK, path);
+            throw InOutErrorFor(EWOULDBLOCK, TInOutOperation::Open, path);
         return;
     }
     ::flock(fd, LOCK_UN);
@@ -40,7 +40,7 @@ void EnsureNobodyWrites(int fd, const std::string& path) {
     probe.l_type = F_RDLCK;
     probe.l_whence = SEEK_SET;
     if (::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK)
-        throw InOutErrorFor(EWOULDBLOCK, path);
+        throw InOutErrorFor(EWOULDBLOCK, TInOutOperation::Open, path);
 }
 
 // The old file, for its locks and what the new file copies from it. A file
@@ -95,8 +95,8 @@ void TSaveSystem::OpenStream() {
         return;
     // A named pipe opens for writing only while a program reads it; a socket never.
     if (errno == ENXIO && !S_ISCHR(d.Target.Status.st_mode) && !S_ISBLK(d.Target.Status.st_mode))
-        throw EInOutError(TErrorKind::NoReader, ENXIO);
-    throw InOutErrorFor(errno, d.Path());
+        throw EInOutError(TErrorKind::NoReader, ENXIO, TInOutOperation::Open, d.Path());
+    throw InOutErrorFor(errno, TInOutOperation::Open, d.Path());
 }
 
 std::uint64_t TSaveSystem::OpenInPlace() {
@@ -104,30 +104,30 @@ std::uint64_t TSaveSystem::OpenInPlace() {
     method_ = TSaveMethod::InPlace;
     d.File.Reset(OpenSaveTarget(d.Target, O_WRONLY | O_NONBLOCK));
     if (!d.File.IsOpen())
-        throw InOutErrorFor(errno, d.Path());
+        throw InOutErrorFor(errno, TInOutOperation::Open, d.Path());
     EnsureNobodyWrites(d.File.Get(), d.Path());
     struct stat status {};
     if (::fstat(d.File.Get(), &status) != 0)
-        throw InOutErrorFor(errno, d.Path());
+        throw InOutErrorFor(errno, TInOutOperation::Open, d.Path());
     d.Owner = status.st_uid;
     d.Group = status.st_gid;
     // The rewrite blocks as a file does; only the open had to not hang.
     const int flags = ::fcntl(d.File.Get(), F_GETFL);
     if (flags < 0 || ::fcntl(d.File.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
-        throw InOutErrorFor(errno, d.Path());
+        throw InOutErrorFor(errno, TInOutOperation::Open, d.Path());
     return static_cast<std::uint64_t>(status.st_blocks) * 512;
 }
 
 TReplaceStart TSaveSystem::StartReplace() {
     TData& d = *data_;
     if (d.Target.FolderMissing)
-        throw InOutErrorFor(ENOENT, d.Path());
+        throw InOutErrorFor(ENOENT, TInOutOperation::Open, d.Path());
     if (d.Target.Name.empty())
-        throw InOutErrorOf(EINVAL);
+        throw InOutErrorOf(EINVAL, TInOutOperation::Open, d.Path());
     if (d.Target.Exists) {
         d.Old.Reset(OpenOld(d.Target));
         if (!d.Old.IsOpen())
-            throw InOutErrorFor(errno, d.Path());
+            throw InOutErrorFor(errno, TInOutOperation::Open, d.Path());
         EnsureNobodyWrites(d.Old.Get(), d.Path());
     }
     return TReplaceStart::Replace;
@@ -181,15 +181,15 @@ bool TSaveSystem::HoldsFilesInMemory() const {
 void TSaveSystem::Refuse(TRefusal refusal) const {
     switch (refusal) {
     case TRefusal::NoRoom:
-        throw InOutErrorFor(ENOSPC, data_->Path());
+        throw InOutErrorFor(ENOSPC, TInOutOperation::Reserve, data_->Path());
     case TRefusal::OverQuota:
-        throw InOutErrorFor(EDQUOT, data_->Path());
+        throw InOutErrorFor(EDQUOT, TInOutOperation::Reserve, data_->Path());
     case TRefusal::OverFileSizeLimit:
-        throw InOutErrorFor(EFBIG, data_->Path());
+        throw InOutErrorFor(EFBIG, TInOutOperation::Reserve, data_->Path());
     case TRefusal::NamesTaken:
         break;
     }
-    throw InOutErrorFor(EEXIST, data_->Path());
+    throw InOutErrorFor(EEXIST, TInOutOperation::Reserve, data_->Path());
 }
 
 // A replacement stays private until it has the old file's access; a new file
@@ -207,7 +207,7 @@ bool TSaveSystem::CreateUnnamed(unsigned newFileMode) {
     if (d.File.IsOpen())
         return true;
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-        throw InOutErrorFor(errno, d.Path());
+        throw InOutErrorFor(errno, TInOutOperation::Create, d.Path());
     return false;
 }
 
@@ -219,7 +219,7 @@ TCreateResult TSaveSystem::CreateTemporary(const std::string& name, unsigned new
     if (d.File.IsOpen())
         return TCreateResult::Created;
     if (errno != EEXIST)
-        throw InOutErrorFor(errno, d.Path());
+        throw InOutErrorFor(errno, TInOutOperation::Create, d.Path());
     return TCreateResult::NameTaken;
 }
 
@@ -233,7 +233,7 @@ void TSaveSystem::Reserve(std::uint64_t size) {
         if (errno == EOPNOTSUPP || errno == ENOSYS)
             return;
         if (errno != EINTR)
-            throw InOutErrorFor(errno, data_->Path());
+            throw InOutErrorFor(errno, TInOutOperation::Reserve, data_->Path());
     }
 }
 
@@ -247,7 +247,7 @@ void TSaveSystem::EndHold() {
 
 void TSaveSystem::SetLength(std::uint64_t size) {
     if (::ftruncate(data_->File.Get(), static_cast<off_t>(size)) != 0)
-        throw InOutErrorFor(errno, data_->Path());
+        throw InOutErrorFor(errno, TInOutOperation::Write, data_->Path());
 }
 
 std::size_t TSaveSystem::WritePiece(std::string_view bytes, const TPieceRule& rule) {
@@ -268,12 +268,12 @@ void TSaveSystem::KeepOldMetadata() {
     if ((mode & 06000) == 0 || (d.Target.Status.st_uid != ::geteuid() && ::geteuid() != 0))
         return;
     if (::fchmod(d.File.Get(), mode) != 0)
-        throw InOutErrorFor(errno, d.Path());
+        throw InOutErrorFor(errno, TInOutOperation::Commit, d.Path());
 }
 
 void TSaveSystem::Flush() {
     if (data_->Calls.Sync(data_->File.Get()) != 0)
-        throw InOutErrorFor(errno, data_->Path());
+        throw InOutErrorFor(errno, TInOutOperation::Flush, data_->Path());
 }
 
 bool TSaveSystem::NameUnnamed(const std::string& name) {
@@ -287,18 +287,18 @@ bool TSaveSystem::NameUnnamed(const std::string& name) {
         return true;
     if (errno == EEXIST)
         return false;
-    throw InOutErrorFor(errno, d.Path());
+    throw InOutErrorFor(errno, TInOutOperation::Commit, d.Path());
 }
 
 void TSaveSystem::Close() {
     if (const int error = data_->File.Close())
-        throw InOutErrorFor(error, data_->Path());
+        throw InOutErrorFor(error, TInOutOperation::Commit, data_->Path());
 }
 
 void TSaveSystem::Replace(const std::string& name) {
     TData& d = *data_;
     if (::renameat(d.Folder(), name.c_str(), d.Folder(), d.Target.Name.c_str()) != 0)
-        throw InOutErrorFor(errno, d.Path());
+        throw InOutErrorFor(errno, TInOutOperation::Commit, d.Path());
 }
 
 // The table is in place; a folder that cannot be read or synced does not

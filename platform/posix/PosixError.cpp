@@ -44,14 +44,14 @@ int ShownErrorNumber(int nativeCode) {
     return kShownErrnoOffset + nativeCode;
 }
 
-EInOutError InOutErrorFor(int errorNumber, const std::string& path) {
+EInOutError InOutErrorFor(int errorNumber, TInOutOperation operation, const std::string& path) {
     if (errorNumber == ENOENT) {
         // Linux says ENOENT for a missing file and for a missing folder on its path alike.
         struct stat folder {};
         if (::stat(FolderOf(path).c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode))
-            return EInOutError(TErrorKind::BadName, errorNumber);
+            return EInOutError(TErrorKind::BadName, errorNumber, operation, path);
     }
-    return InOutErrorOf(errorNumber);
+    return InOutErrorOf(errorNumber, operation, path);
 }
 
 } // namespace zelbo

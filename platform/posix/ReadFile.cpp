@@ -14,7 +14,7 @@ std::string ReadWholeFile(const std::filesystem::path& path) {
     const std::string& name = path.native();
     const TDescriptor file(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
     if (!file.IsOpen())
-        throw InOutErrorFor(errno, name);
+        throw InOutErrorFor(errno, TInOutOperation::Open, name);
     std::string bytes;
     std::array<char, 65536> buffer{};
     for (;;) {
@@ -22,7 +22,7 @@ std::string ReadWholeFile(const std::filesystem::path& path) {
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            throw InOutErrorFor(errno, name);
+            throw InOutErrorFor(errno, TInOutOperation::Read, name);
         }
         if (got == 0)
             return bytes;

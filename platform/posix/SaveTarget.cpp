@@ -31,7 +31,7 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 struct stat StatusOf(int fd, const std::string& path) {
     struct stat status {};
     if (::fstat(fd, &status) != 0)
-        throw InOutErrorFor(errno, path);
+        throw InOutErrorFor(errno, TInOutOperation::Open, path);
     return status;
 }
 
@@ -40,7 +40,7 @@ std::string ReadLink(int folder, const std::string& name, const std::string& pat
     for (;;) {
         const ssize_t length = ::readlinkat(folder, name.c_str(), buffer.data(), buffer.size());
         if (length < 0)
-            throw InOutErrorFor(errno, path);
+            throw InOutErrorFor(errno, TInOutOperation::Open, path);
         if (static_cast<std::size_t>(length) < buffer.size())
             return std::string(buffer.data(), static_cast<std::size_t>(length));
         buffer.resize(buffer.size() * 2);
@@ -77,7 +77,7 @@ void RequireTrustedLink(int folder, const struct stat& link, const std::string& 
     const struct stat status = StatusOf(folder, path);
     if (IsSharedSticky(status, S_IWOTH) && link.st_uid != ::geteuid() &&
         link.st_uid != status.st_uid)
-        throw InOutErrorFor(EACCES, path);
+        throw InOutErrorFor(EACCES, TInOutOperation::Open, path);
 }
 
 // The kernel's fs.protected_regular=2 and fs.protected_fifos=2, which see only
@@ -89,7 +89,7 @@ void RequireUnplantedFile(int folder, const struct stat& file, const std::string
     const struct stat status = StatusOf(folder, path);
     if (IsSharedSticky(status, S_IWOTH | S_IWGRP) && file.st_uid != ::geteuid() &&
         file.st_uid != status.st_uid)
-        throw InOutErrorFor(EACCES, path);
+        throw InOutErrorFor(EACCES, TInOutOperation::Open, path);
 }
 
 // The folder at path in one call, where the kernel can refuse every link on
@@ -112,9 +112,10 @@ TDescriptor OpenCheckedFolder(int folder, const std::string& name, const struct 
                               const std::string& path) {
     TDescriptor next(::openat(folder, name.c_str(), kFolderFlags));
     if (!next.IsOpen())
-        throw InOutErrorFor(errno == ELOOP || errno == ENOTDIR ? EACCES : errno, path);
+        throw InOutErrorFor(errno == ELOOP || errno == ENOTDIR ? EACCES : errno,
+                            TInOutOperation::Open, path);
     if (!SameFile(StatusOf(next.Get(), path), checked))
-        throw InOutErrorFor(EACCES, path);
+        throw InOutErrorFor(EACCES, TInOutOperation::Open, path);
     return next;
 }
 
@@ -134,7 +135,7 @@ TSaveTarget FollowLinks(const std::string& path) {
     } else {
         target.Folder.Reset(::open(path.starts_with('/') ? "/" : ".", kFolderFlags));
         if (!target.Folder.IsOpen())
-            throw InOutErrorFor(errno, path);
+            throw InOutErrorFor(errno, TInOutOperation::Open, path);
     }
     if (path.empty())
         return target;
@@ -146,7 +147,7 @@ TSaveTarget FollowLinks(const std::string& path) {
         struct stat status {};
         if (::fstatat(target.Folder.Get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno != ENOENT)
-                throw InOutErrorFor(errno, target.Path);
+                throw InOutErrorFor(errno, TInOutOperation::Open, target.Path);
             target.FolderMissing = !last;
             // A name ending in a slash names no file to create.
             target.Name = trailingSlash || !last ? "" : std::move(name);
@@ -154,11 +155,11 @@ TSaveTarget FollowLinks(const std::string& path) {
         }
         if (S_ISLNK(status.st_mode)) {
             if (++hops > kMaxLinkHops)
-                throw InOutErrorFor(ELOOP, target.Path);
+                throw InOutErrorFor(ELOOP, TInOutOperation::Open, target.Path);
             RequireTrustedLink(target.Folder.Get(), status, target.Path);
             const std::string link = ReadLink(target.Folder.Get(), name, target.Path);
             if (link.empty())
-                throw InOutErrorFor(ENOENT, target.Path);
+                throw InOutErrorFor(ENOENT, TInOutOperation::Open, target.Path);
             if (last) {
                 target.Path = link.starts_with('/') ? link : FolderOf(target.Path) + "/" + link;
                 trailingSlash = trailingSlash || link.back() == '/';
@@ -166,7 +167,7 @@ TSaveTarget FollowLinks(const std::string& path) {
             if (link.starts_with('/')) {
                 target.Folder.Reset(::open("/", kFolderFlags));
                 if (!target.Folder.IsOpen())
-                    throw InOutErrorFor(errno, target.Path);
+                    throw InOutErrorFor(errno, TInOutOperation::Open, target.Path);
             }
             const std::deque<std::string> linked = ComponentsOf(link);
             components.insert(components.begin(), linked.begin(), linked.end());
@@ -179,11 +180,11 @@ TSaveTarget FollowLinks(const std::string& path) {
             return target;
         }
         if (!S_ISDIR(status.st_mode))
-            throw InOutErrorFor(ENOTDIR, target.Path);
+            throw InOutErrorFor(ENOTDIR, TInOutOperation::Open, target.Path);
         target.Folder = OpenCheckedFolder(target.Folder.Get(), name, status, target.Path);
     }
     // The path names a folder (it ends in a slash, or in a link to one).
-    throw InOutErrorFor(EISDIR, target.Path);
+    throw InOutErrorFor(EISDIR, TInOutOperation::Open, target.Path);
 }
 
 bool IsMemberOf(gid_t group) {
@@ -241,11 +242,11 @@ TSaveTarget FindSaveTarget(const std::string& path) {
     if (!target.Exists)
         return target;
     if (S_ISDIR(target.Status.st_mode))
-        throw InOutErrorFor(EISDIR, target.Path);
+        throw InOutErrorFor(EISDIR, TInOutOperation::Open, target.Path);
     RequireUnplantedFile(target.Folder.Get(), target.Status, target.Path);
     // A file its owner protected from writing is not replaced either.
     if (::faccessat(target.Folder.Get(), target.Name.c_str(), W_OK, AT_EACCESS) != 0)
-        throw InOutErrorFor(errno, target.Path);
+        throw InOutErrorFor(errno, TInOutOperation::Open, target.Path);
     target.Method = ChooseMethod(target);
     return target;
 }

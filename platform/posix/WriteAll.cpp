@@ -45,7 +45,7 @@ bool WaitForRoom(int fd, std::optional<TClock::time_point> deadline, const TWait
         if (ready > 0)
             return true; // room, or an error (a reader gone) the next write reports
         if (ready < 0 && errno != EINTR)
-            throw InOutErrorFor(errno, path);
+            throw InOutErrorFor(errno, TInOutOperation::Write, path);
         ThrowIfStopped(rule);
     }
 }
@@ -66,14 +66,14 @@ std::size_t WriteSome(int fd, std::string_view bytes, TWriteCall writeCall, cons
                 continue;
             if (errno == EAGAIN || errno == EWOULDBLOCK) {
                 if (!WaitForRoom(fd, deadline, rule, path))
-                    throw InOutErrorFor(ETIMEDOUT, path);
+                    throw InOutErrorFor(ETIMEDOUT, TInOutOperation::Write, path);
                 continue;
             }
-            throw InOutErrorFor(errno, path);
+            throw InOutErrorFor(errno, TInOutOperation::Write, path);
         }
         // A write that takes nothing would loop forever.
         if (written == 0)
-            throw InOutErrorFor(EIO, path);
+            throw InOutErrorFor(EIO, TInOutOperation::Write, path);
         if (rule.Written)
             rule.Written->fetch_add(static_cast<std::uint64_t>(written), std::memory_order_relaxed);
         return static_cast<std::size_t>(written);

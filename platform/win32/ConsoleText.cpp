@@ -71,11 +71,11 @@ void TConsoleText::WriteWide() {
         DWORD written = 0;
         if (!writeCall_(handle_, rest.data(), static_cast<DWORD>(part), &written, nullptr)) {
             wide_.clear();
-            throw InOutErrorOf(static_cast<int>(GetLastError()));
+            throw InOutErrorOf(static_cast<int>(GetLastError()), TInOutOperation::Write);
         }
         if (written == 0) {
             wide_.clear();
-            throw InOutErrorOf(ERROR_WRITE_FAULT);
+            throw InOutErrorOf(ERROR_WRITE_FAULT, TInOutOperation::Write);
         }
         rest.remove_prefix(std::min<std::size_t>(written, part));
     }

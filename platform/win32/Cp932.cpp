@@ -35,7 +35,7 @@ bool AppendCharacter(std::string& out, const char* bytes, int length) {
 // Windows' own code page 932 table.
 std::string Cp932ToUtf8(std::string_view bytes) {
     if (!IsValidCodePage(kShiftJis))
-        throw InOutErrorOf(ERROR_INVALID_PARAMETER);
+        throw InOutErrorOf(ERROR_INVALID_PARAMETER, TInOutOperation::Convert);
     std::string out;
     out.reserve(bytes.size() * 3 / 2);
     std::size_t at = 0;

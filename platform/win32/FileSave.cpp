@@ -34,12 +34,12 @@ constexpr std::int64_t kStopPollMs = 100;
 
 const TSaveCalls kRealCalls{};
 
-
 // Makes the room for size bytes the file's own, leaving its length and bytes
 // as they are, so another program filling the disk meanwhile cannot make the
 // save fail half-way. A file system that cannot reserve leaves the room
 // check alone; one that has no room refuses the save now.
-void ReserveRoom(const TSaveCalls& calls, HANDLE file, std::uint64_t size) {
+void ReserveRoom(const TSaveCalls& calls, HANDLE file, std::uint64_t size,
+                 const std::wstring& path) {
     FILE_ALLOCATION_INFO allocation{};
     allocation.AllocationSize.QuadPart = static_cast<LONGLONG>(size);
     if (calls.Reserve(file, FileAllocationInfo, &allocation, sizeof allocation))
@@ -52,7 +52,7 @@ void ReserveRoom(const TSaveCalls& calls, HANDLE file, std::uint64_t size) {
     case ERROR_CALL_NOT_IMPLEMENTED:
         return;
     default:
-        ThrowCode(error);
+        ThrowCode(error, TInOutOperation::Reserve, path);
     }
 }
 
@@ -134,7 +134,7 @@ DWORD WriteFileOnce(TSaveSystem::TData& d, const char* data, DWORD size, const T
             else if (rule.RetryInterrupted && CaughtInterrupt() != 0 && aborted < kMaxAbortedWrites)
                 continue;
         }
-        ThrowCode(error);
+        ThrowCode(error, TInOutOperation::Write, d.Target.Path);
     }
 }
 
@@ -147,7 +147,7 @@ DWORD WriteStream(TSaveSystem::TData& d, const char* data, DWORD size, const TPi
     if (d.Calls.Write(d.File.Get(), data, size, &written, &overlapped))
         return written;
     if (GetLastError() != ERROR_IO_PENDING)
-        ThrowLast();
+        ThrowLast(TInOutOperation::Write, d.Target.Path);
     // The wait wakes every kStopPollMs to hear a stop, which sets a flag and
     // sends nothing.
     std::int64_t left = std::max<std::int64_t>(rule.StallLimit.count(), 0);
@@ -160,7 +160,8 @@ DWORD WriteStream(TSaveSystem::TData& d, const char* data, DWORD size, const TPi
             if (rule.Stops)
                 ThrowIfSaveStopped(*rule.Stops);
             if (left <= 0)
-                throw EInOutError(TErrorKind::Stalled, ERROR_TIMEOUT);
+                throw EInOutError(TErrorKind::Stalled, ERROR_TIMEOUT, TInOutOperation::Write,
+                                  Utf8OfWide(d.Target.Path));
         } catch (...) {
             // The write must be over before its OVERLAPPED goes.
             CancelIoEx(d.File.Get(), &overlapped);
@@ -169,7 +170,7 @@ DWORD WriteStream(TSaveSystem::TData& d, const char* data, DWORD size, const TPi
         }
     }
     if (!GetOverlappedResult(d.File.Get(), &overlapped, &written, TRUE))
-        ThrowLast();
+        ThrowLast(TInOutOperation::Write, d.Target.Path);
     return written;
 }
 
@@ -188,7 +189,7 @@ TSaveSystem::~TSaveSystem() = default;
 void TSaveSystem::RequireWritable() {
     const THandle file(OpenTarget(data_->Target, 0, data_->Calls));
     if (!file.IsOpen())
-        ThrowLast();
+        ThrowLast(TInOutOperation::Open, data_->Target.Path);
 }
 
 void TSaveSystem::OpenStream() {
@@ -197,10 +198,10 @@ void TSaveSystem::OpenStream() {
                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                              FILE_FLAG_OVERLAPPED, nullptr));
     if (!d.File.IsOpen())
-        ThrowLast();
+        ThrowLast(TInOutOperation::Open, d.Target.Path);
     d.Event.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (!d.Event.IsOpen())
-        ThrowLast();
+        ThrowLast(TInOutOperation::Open, d.Target.Path);
     d.MaxPiece = kMaxStreamPiece;
     // The pipe's server reads from its inbound buffer.
     DWORD flags = 0;
@@ -217,7 +218,7 @@ std::uint64_t TSaveSystem::OpenInPlace() {
     d.Old.Reset();
     d.File.Reset(OpenTarget(d.Target, 0, d.Calls));
     if (!d.File.IsOpen())
-        ThrowLast();
+        ThrowLast(TInOutOperation::Open, d.Target.Path);
     return d.Target.Size;
 }
 
@@ -232,7 +233,7 @@ TReplaceStart TSaveSystem::StartReplace() {
         // file could be given it, so the file itself is written.
         if (error == ERROR_ACCESS_DENIED && THandle(OpenTarget(d.Target, 0, d.Calls)).IsOpen())
             return TReplaceStart::InPlaceOnly;
-        ThrowCode(error);
+        ThrowCode(error, TInOutOperation::Open, d.Target.Path);
     }
     if (!d.Access.Read(d.Old.Get()))
         return TReplaceStart::InPlaceOnly;
@@ -266,13 +267,13 @@ void TSaveSystem::Refuse(TRefusal refusal) const {
     switch (refusal) {
     case TRefusal::NoRoom:
     case TRefusal::OverQuota:
-        ThrowCode(ERROR_DISK_FULL);
+        ThrowCode(ERROR_DISK_FULL, TInOutOperation::Reserve, data_->Target.Path);
     case TRefusal::OverFileSizeLimit:
-        ThrowCode(ERROR_FILE_TOO_LARGE);
+        ThrowCode(ERROR_FILE_TOO_LARGE, TInOutOperation::Reserve, data_->Target.Path);
     case TRefusal::NamesTaken:
         break;
     }
-    ThrowCode(ERROR_FILE_EXISTS);
+    ThrowCode(ERROR_FILE_EXISTS, TInOutOperation::Create, data_->Target.Path);
 }
 
 // Windows has no unnamed files.
@@ -299,7 +300,7 @@ TCreateResult TSaveSystem::CreateTemporary(const std::string& name, unsigned) {
     if (error == ERROR_ACCESS_DENIED && d.Target.Exists)
         return TCreateResult::FolderRefused;
     if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
-        ThrowCode(error);
+        ThrowCode(error, TInOutOperation::Create, temp);
     return TCreateResult::NameTaken;
 }
 
@@ -308,7 +309,7 @@ void TSaveSystem::Reserve(std::uint64_t size) {
     // An allocation below the file's length would cut the old file short.
     if (method_ == TSaveMethod::InPlace)
         size = std::max(size, d.Target.Size);
-    ReserveRoom(d.Calls, d.File.Get(), size);
+    ReserveRoom(d.Calls, d.File.Get(), size, d.Target.Path);
 }
 
 // The console's endings wait in the interrupt guard's handler
@@ -323,7 +324,7 @@ void TSaveSystem::SetLength(std::uint64_t size) {
     end.QuadPart = static_cast<LONGLONG>(size);
     if (!SetFilePointerEx(file, end, nullptr, FILE_BEGIN) || !SetEndOfFile(file) ||
         !SetFilePointerEx(file, LARGE_INTEGER{}, nullptr, FILE_BEGIN))
-        ThrowLast();
+        ThrowLast(TInOutOperation::Write, data_->Target.Path);
 }
 
 std::size_t TSaveSystem::WritePiece(std::string_view bytes, const TPieceRule& rule) {
@@ -334,7 +335,7 @@ std::size_t TSaveSystem::WritePiece(std::string_view bytes, const TPieceRule& ru
                               : WriteFileOnce(d, bytes.data(), part, rule);
     // A write that takes nothing would loop for ever.
     if (written == 0)
-        ThrowCode(ERROR_WRITE_FAULT);
+        ThrowCode(ERROR_WRITE_FAULT, TInOutOperation::Write, d.Target.Path);
     return written;
 }
 
@@ -354,11 +355,11 @@ void TSaveSystem::KeepOldMetadata() {
 
 void TSaveSystem::Flush() {
     if (!data_->Calls.Flush(data_->File.Get()))
-        ThrowLast();
+        ThrowLast(TInOutOperation::Flush, data_->Target.Path);
 }
 
 bool TSaveSystem::NameUnnamed(const std::string&) {
-    ThrowCode(ERROR_NOT_SUPPORTED);
+    ThrowCode(ERROR_NOT_SUPPORTED, TInOutOperation::Commit, data_->Target.Path);
 }
 
 void TSaveSystem::Close() {
@@ -367,7 +368,7 @@ void TSaveSystem::Close() {
     if (!d.TempPath.empty())
         SetDeleteOnClose(d.File.Get(), false);
     if (!d.File.Close())
-        ThrowLast();
+        ThrowLast(TInOutOperation::Commit, d.Target.Path);
 }
 
 void TSaveSystem::Replace(const std::string&) {
@@ -381,7 +382,7 @@ void TSaveSystem::Replace(const std::string&) {
                            REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
             : MoveFileExW(d.TempPath.c_str(), d.Target.Path.c_str(), MOVEFILE_WRITE_THROUGH);
     if (!done)
-        ThrowLast();
+        ThrowLast(TInOutOperation::Commit, d.Target.Path);
     d.TempPath.clear();
 }
 

@@ -33,7 +33,7 @@ class THandleOutput final : public IOutputStream {
                 if (error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE ||
                     error == ERROR_PIPE_NOT_CONNECTED)
                     throw EReaderGone{};
-                throw InOutErrorOf(static_cast<int>(error));
+                throw InOutErrorOf(static_cast<int>(error), TInOutOperation::Write);
             }
             bytes.remove_prefix(written);
         }
@@ -75,7 +75,7 @@ class THandleOutput final : public IOutputStream {
         CloseHandle(watch.Thread);
         CloseHandle(watch.Done);
         if (!ok && watch.Fired)
-            throw EInOutError(TErrorKind::Stalled, ERROR_TIMEOUT);
+            throw EInOutError(TErrorKind::Stalled, ERROR_TIMEOUT, TInOutOperation::Write, {});
         SetLastError(error);
         return ok;
     }

@@ -14,12 +14,12 @@
 
 namespace zelbo {
 
-void ThrowCode(DWORD code) {
-    throw InOutErrorOf(static_cast<int>(code));
+void ThrowCode(DWORD code, TInOutOperation operation, const std::wstring& path) {
+    throw InOutErrorOf(static_cast<int>(code), operation, Utf8OfWide(path));
 }
 
-void ThrowLast() {
-    throw LastInOutError();
+void ThrowLast(TInOutOperation operation, const std::wstring& path) {
+    throw LastInOutError(operation, Utf8OfWide(path));
 }
 
 std::wstring FolderOf(const std::wstring& path) {
@@ -32,24 +32,25 @@ namespace {
 std::wstring FullPath(const std::wstring& path) {
     const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
     if (size == 0)
-        ThrowLast();
+        ThrowLast(TInOutOperation::Open, path);
     std::wstring full(size, L'\0');
     const DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
     if (length == 0 || length >= size)
-        ThrowLast();
+        ThrowLast(TInOutOperation::Open, path);
     full.resize(length);
     return full;
 }
 
-// The path of an open file, links and junctions resolved.
-std::wstring FinalPath(HANDLE file) {
+// The path of an open file, links and junctions resolved; known is the path
+// it was opened by.
+std::wstring FinalPath(HANDLE file, const std::wstring& known) {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
         const DWORD length = GetFinalPathNameByHandleW(file, path.data(),
                                                        static_cast<DWORD>(path.size()),
                                                        FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
         if (length == 0)
-            ThrowLast();
+            ThrowLast(TInOutOperation::Open, known);
         if (length < path.size()) {
             path.resize(length);
             return path;
@@ -71,11 +72,10 @@ void RequireShortComponents(const std::wstring& path) {
     while (start <= path.size()) {
         const auto end = std::min(path.find_first_of(L"\\/", start), path.size());
         if (end - start > 255)
-            ThrowCode(ERROR_FILENAME_EXCED_RANGE);
+            ThrowCode(ERROR_FILENAME_EXCED_RANGE, TInOutOperation::Open, path);
         start = end + 1;
     }
 }
-
 
 // Where the first component after a full path's root starts: after C:\,
 // \\server\share\, \\?\C:\ or \\?\UNC\server\share\.
@@ -206,7 +206,7 @@ void RequireTrustedLink(HANDLE link, const std::wstring& folderPath, PSID user) 
     if (!folderSecurity.Known() || SameSid(linkSecurity.Owner(), folderSecurity.Owner()))
         return;
     if (OthersMayAddEntries(folderSecurity))
-        ThrowCode(ERROR_ACCESS_DENIED);
+        ThrowCode(ERROR_ACCESS_DENIED, TInOutOperation::Open, folderPath);
 }
 
 // Every component of the full path as written, opened without following a
@@ -259,22 +259,22 @@ TTarget FindTarget(const std::wstring& path) {
     if (!file.IsOpen()) {
         const DWORD error = GetLastError();
         if (error != ERROR_FILE_NOT_FOUND)
-            ThrowCode(error);
+            ThrowCode(error, TInOutOperation::Open, target.Path);
         return target;
     }
     BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(file.Get(), &info))
-        ThrowLast();
+        ThrowLast(TInOutOperation::Open, target.Path);
     // A folder of that name is no file; creating one there is refused.
     if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        ThrowCode(ERROR_ACCESS_DENIED);
+        ThrowCode(ERROR_ACCESS_DENIED, TInOutOperation::Open, target.Path);
     // Windows refuses to write a read-only file, whoever asks.
     if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
-        ThrowCode(ERROR_ACCESS_DENIED);
+        ThrowCode(ERROR_ACCESS_DENIED, TInOutOperation::Open, target.Path);
     target.Exists = true;
     target.Attributes = info.dwFileAttributes;
     target.Created = info.ftCreationTime;
-    target.Path = FinalPath(file.Get());
+    target.Path = FinalPath(file.Get(), target.Path);
     target.Size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
     target.Volume = info.dwVolumeSerialNumber;
     target.Index = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
@@ -283,7 +283,6 @@ TTarget FindTarget(const std::wstring& path) {
         target.Method = TSaveMethod::InPlace;
     return target;
 }
-
 
 HANDLE OpenTarget(const TTarget& target, DWORD extraAccess, const TSaveCalls& calls) {
     if (calls.BeforeOpen)

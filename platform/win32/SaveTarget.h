@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FileSave.h"
+#include "platform/InOutError.h"
 
 #include <windows.h>
 
@@ -40,7 +41,8 @@ HANDLE OpenTarget(const TTarget& target, DWORD extraAccess, const TSaveCalls& ca
 // The folder part of a full path, its last separator kept.
 std::wstring FolderOf(const std::wstring& path);
 
-[[noreturn]] void ThrowCode(DWORD code);
-[[noreturn]] void ThrowLast();
+// Throw the EInOutError of operation on path for code, or for GetLastError's.
+[[noreturn]] void ThrowCode(DWORD code, TInOutOperation operation, const std::wstring& path);
+[[noreturn]] void ThrowLast(TInOutOperation operation, const std::wstring& path);
 
 } // namespace zelbo

@@ -1,6 +1,11 @@
 #include "platform/win32/WinError.h"
 
+#include "platform/Utf8Path.h"
+
 #include <windows.h>
+
+#include <filesystem>
+#include <utility>
 
 namespace zelbo {
 
@@ -62,8 +67,12 @@ int ShownErrorNumber(int nativeCode) {
     return nativeCode;
 }
 
-EInOutError LastInOutError() {
-    return InOutErrorOf(static_cast<int>(GetLastError()));
+EInOutError LastInOutError(TInOutOperation operation, std::string path) {
+    return InOutErrorOf(static_cast<int>(GetLastError()), operation, std::move(path));
+}
+
+std::string Utf8OfWide(const std::wstring& path) {
+    return Utf8FromPath(std::filesystem::path(path));
 }
 
 } // namespace zelbo

@@ -28,6 +28,7 @@ const TShownMessage kSaved{TMessageKind::Information, "乱数表をテキスト�
                            TMessageButtons::Ok};
 const TShownMessage kCopied{TMessageKind::Information, "乱数表をクリップボードに書きこみました。",
                             TMessageButtons::Ok};
+const TDeliveryTexts kTexts{kQuestion.Text, kSaved.Text, kCopied.Text};
 
 class DeliveryTest : public testing::Test {
   protected:
@@ -39,25 +40,24 @@ class DeliveryTest : public testing::Test {
     TScriptedMessageBox Messages;
     TScriptedSaveDialog Dialog;
     TFakeClipboard Clipboard;
-    TDeliveryPorts Ports{Messages, Dialog, Clipboard};
+    TDeliveryPorts Ports{Messages, Dialog, Clipboard, kTexts};
 };
 
 struct TRouteCase {
-    int Destination;
+    const char* Name;
+    TDestination Destination;
     int DialogExecutions;
     int ClipboardCalls;
 };
 
 void PrintTo(const TRouteCase& c, std::ostream* out) {
-    *out << "destination " << c.Destination;
+    *out << c.Name;
 }
 
 class DeliverTableRoute : public DeliveryTest, public testing::WithParamInterface<TRouteCase> {};
 
 TEST_P(DeliverTableRoute, GoesOnlyWhereTheDestinationSays) {
-    TTableRequest request;
-    request.Destination = GetParam().Destination;
-    DeliverTable(request, TTableText(kTable), Ports);
+    DeliverTable(GetParam().Destination, TTableText(kTable), Ports);
     EXPECT_EQ(Dialog.Executions, GetParam().DialogExecutions);
     EXPECT_EQ(Clipboard.Calls, GetParam().ClipboardCalls);
     // The dialog is cancelled, so only the clipboard may confirm.
@@ -65,13 +65,9 @@ TEST_P(DeliverTableRoute, GoesOnlyWhereTheDestinationSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Destinations, DeliverTableRoute,
-                         testing::Values(TRouteCase{0, 1, 0}, TRouteCase{1, 0, 1},
-                                         TRouteCase{2, 0, 0}, TRouteCase{-1, 0, 0}),
-                         [](const auto& info) {
-                             const int destination = info.param.Destination;
-                             return (destination < 0 ? "Minus" : "") +
-                                    std::to_string(destination < 0 ? -destination : destination);
-                         });
+                         testing::Values(TRouteCase{"TextFile", TDestination::TextFile, 1, 0},
+                                         TRouteCase{"Clipboard", TDestination::Clipboard, 0, 1}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 struct TSaveCase {
     const char* Name;
@@ -145,7 +141,7 @@ TEST_F(DeliveryTest, CancelledSaveKeepsTheOldFileAndShowsNothingMore) {
     Messages.Answers = {TMessageResult::Yes};
     TRecordingRunner runner;
     runner.CancelFirst = true;
-    TDeliveryPorts ports{Messages, Dialog, Clipboard, runner};
+    TDeliveryPorts ports{Messages, Dialog, Clipboard, kTexts, runner};
 
     SaveTableToFile(kTable, ports);
 
@@ -189,7 +185,7 @@ TEST_F(DeliveryTest, NamesWindowsCannotTakeAreABadNameBeforeAnythingIsAsked) {
     for (const std::string& name : names) {
         Dialog.Path = Folder.Utf8(name);
         const EInOutError error = CaughtInOutError([&] { SaveTableToFile(kTable, Ports); });
-        EXPECT_STREQ(error.what(), "不正なﾌｧｲﾙ名です") << name;
+        EXPECT_EQ(ErrorSummary(error), "BadName") << name;
     }
     EXPECT_TRUE(Messages.Shown.empty());
     EXPECT_TRUE(Folder.Names().empty());
@@ -205,7 +201,7 @@ TEST_F(DeliveryTest, ProgressCountsEveryByteAndTellsAnInPlaceRewrite) {
     ASSERT_EQ(::link((Folder / "table.txt").c_str(), (Folder / "other.txt").c_str()), 0);
     Messages.Answers = {TMessageResult::Yes};
     TRecordingRunner runner;
-    TDeliveryPorts ports{Messages, Dialog, Clipboard, runner};
+    TDeliveryPorts ports{Messages, Dialog, Clipboard, kTexts, runner};
     const std::string large(3 * 1024 * 1024 + 5, 'x');
 
     for (const std::string name : {"new.txt", "table.txt"}) {
@@ -247,7 +243,7 @@ void PrintTo(const TFailureCase& c, std::ostream* out) {
 
 class SaveTableFailure : public DeliveryTest, public testing::WithParamInterface<TFailureCase> {};
 
-TEST_P(SaveTableFailure, ThrowsTheMappedTextAndShowsNoSuccess) {
+TEST_P(SaveTableFailure, ThrowsTheMappedKindAndShowsNoSuccess) {
     const TFailureCase& c = GetParam();
     Dialog.Path = c.Prepare(Folder);
     const std::vector<std::string> before = Folder.Names();
@@ -257,7 +253,7 @@ TEST_P(SaveTableFailure, ThrowsTheMappedTextAndShowsNoSuccess) {
 #ifndef _WIN32
     EXPECT_EQ(error.NativeCode(), c.ErrorNumber);
 #endif
-    EXPECT_STREQ(error.what(), c.Text);
+    EXPECT_EQ(ErrorSummary(error), c.Text);
     EXPECT_TRUE(Messages.Shown.empty());
     EXPECT_EQ(Folder.Names(), before);
 }
@@ -268,19 +264,19 @@ const TFailureCase kFailureCases[] = {
                      std::filesystem::create_directory(folder / "table.txt");
                      return folder / "table.txt";
                  },
-                 EISDIR, "ﾌｧｲﾙへのｱｸｾｽが拒否されました"},
+                 EISDIR, "AccessDenied"},
     TFailureCase{"FolderOnThePathMissing",
                  [](const TTestFolder& folder) { return folder / "missing/table.txt"; }, ENOENT,
-                 "不正なﾌｧｲﾙ名です"},
+                 "BadName"},
     TFailureCase{"FileOnThePath",
                  [](const TTestFolder& folder) {
                      WriteBytes(folder / "plain", "x");
                      return folder / "plain/table.txt";
                  },
-                 ENOTDIR, "不正なﾌｧｲﾙ名です"},
+                 ENOTDIR, "BadName"},
     TFailureCase{"NameTooLong",
                  [](const TTestFolder& folder) { return folder / std::string(300, 'n'); },
-                 ENAMETOOLONG, "不正なﾌｧｲﾙ名です"},
+                 ENAMETOOLONG, "BadName"},
 #ifndef _WIN32
     TFailureCase{"LinkLoop",
                  [](const TTestFolder& folder) {
@@ -288,7 +284,7 @@ const TFailureCase kFailureCases[] = {
                      EXPECT_EQ(::symlink("a", (folder / "b").c_str()), 0);
                      return folder / "a";
                  },
-                 ELOOP, "不正なﾌｧｲﾙ名です"},
+                 ELOOP, "BadName"},
 #endif
 };
 INSTANTIATE_TEST_SUITE_P(Cases, SaveTableFailure, testing::ValuesIn(kFailureCases),
@@ -308,7 +304,7 @@ TEST_F(DeliveryTest, FullDiskFailsAfterTheQuestionAndKeepsTheDevice) {
     const EInOutError error = CaughtInOutError([&] { SaveTableToFile(kTable, Ports); });
 
     EXPECT_EQ(error.NativeCode(), ENOSPC);
-    EXPECT_STREQ(error.what(), "I/O ｴﾗｰ (112)");
+    EXPECT_EQ(ErrorSummary(error), "DiskFull");
     EXPECT_EQ(Messages.Shown, std::vector<TShownMessage>{kQuestion});
     struct stat status {};
     ASSERT_EQ(::lstat(path.c_str(), &status), 0);
@@ -328,8 +324,7 @@ TEST_F(DeliveryTest, RefusingClipboardThrowsAndShowsNoSuccess) {
     try {
         CopyTableToClipboard(TTableText(kTable), Ports);
         FAIL() << "no EClipboardError thrown";
-    } catch (const EClipboardError& error) {
-        EXPECT_STREQ(error.what(), "クリップボードを開けません");
+    } catch (const EClipboardError&) {
     }
     EXPECT_EQ(Clipboard.Calls, 1);
     EXPECT_TRUE(Messages.Shown.empty());

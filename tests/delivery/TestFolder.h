@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/ErrorSummary.h"
+
 #include "platform/InOutError.h"
 
 #include <gtest/gtest.h>
@@ -76,7 +78,7 @@ template <class TAction> EInOutError CaughtInOutError(TAction&& action) {
         return error;
     }
     ADD_FAILURE() << "no EInOutError thrown";
-    return EInOutError(TErrorKind::Other, 0);
+    return EInOutError(TErrorKind::Other, 0, TInOutOperation::Open, {});
 }
 
 } // namespace zelbo::test

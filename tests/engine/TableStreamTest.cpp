@@ -1,14 +1,18 @@
 #include "tests/engine/ScriptedSource.h"
 #include "tests/engine/TableFixtures.h"
 
+#include "engine/EachClass.h"
 #include "engine/MakeTable.h"
 #include "engine/RandomSource.h"
+#include "engine/TableJob.h"
 #include "engine/TableStream.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <variant>
 #include <vector>
 
 namespace zelbo {
@@ -189,6 +193,44 @@ TEST(TableStreamTest, RefusesWhatMakeTableRefuses) {
                  std::invalid_argument);
     EXPECT_THROW(StreamLength(RequestFor(0, 3, 0, 0, 0), {}), std::invalid_argument);
     EXPECT_EQ(source.Draws, 0u);
+}
+
+// The front ends' entry: a job's table is the same in memory and as a
+// stream, holds none of the excluded characters, and with EachClass every
+// line holds every class of its pool.
+TEST(TableJobTest, MakesAndStreamsTheSameTableWithEveryClassInEachLine) {
+    for (const bool eachClass : {false, true}) {
+        SCOPED_TRACE(eachClass ? "each class" : "any line");
+        TTableRequest request;
+        request.UseDigits = request.UseUpper = request.UseLower = true;
+        request.Exclude = "0O1l";
+        request.EachClass = eachClass;
+        request.ColsText = "4";
+        request.RowsText = "500";
+        const TTableJob job = std::get<TTableJob>(ReadTableJob(request));
+        TRandomSource made = FixedSource();
+        TRandomSource streamed = FixedSource();
+
+        const TTableText table = MakeTable(job, made);
+        std::string bytes;
+        StreamTable(job, streamed, {}, [&](std::string_view piece) { bytes += piece; });
+
+        EXPECT_EQ(std::string(table.View()), bytes);
+        EXPECT_EQ(bytes.find_first_of(request.Exclude), std::string::npos);
+        const TCharacterClasses classes(job.Pool);
+        std::size_t lines = 0;
+        std::size_t complying = 0;
+        for (std::size_t at = 0; at <= bytes.size(); at += 4 + 2) {
+            complying += classes.AllIn(std::string_view(bytes).substr(at, 4)) ? 1 : 0;
+            ++lines;
+        }
+        EXPECT_EQ(lines, 500u);
+        if (eachClass) {
+            EXPECT_EQ(complying, lines);
+        } else {
+            EXPECT_LT(complying, lines);
+        }
+    }
 }
 
 } // namespace

@@ -38,7 +38,7 @@ TEST(SavePathTest, DeviceNameAnywhereInThePathIsABadName) {
           std::string("C:/data/Con/table.txt"), std::string("..\\lpt1 .log")}) {
         const EInOutError error = CaughtInOutError([&] { SavePathFromUtf8(name); });
         EXPECT_EQ(error.Kind(), TErrorKind::BadName) << name;
-        EXPECT_STREQ(error.what(), "不正なﾌｧｲﾙ名です") << name;
+        EXPECT_EQ(ErrorSummary(error), "BadName") << name;
     }
 }
 
@@ -49,7 +49,7 @@ TEST(SavePathTest, BytesThatAreNoUtf8AreABadName) {
                                     std::string("\xe4\xb9\x1b.txt")}) {
         const EInOutError error = CaughtInOutError([&] { SavePathFromUtf8(name); });
         EXPECT_EQ(error.Kind(), TErrorKind::BadName);
-        EXPECT_STREQ(error.what(), "不正なﾌｧｲﾙ名です");
+        EXPECT_EQ(ErrorSummary(error), "BadName");
     }
 }
 #else

@@ -76,10 +76,11 @@ class TFakeClipboard : public IClipboard {
 // The three fakes and the ports over them, for a test that only needs the
 // windows to have somewhere to deliver.
 struct TFakePorts {
+    explicit TFakePorts(const TDeliveryTexts& texts) : Ports{Messages, SaveDialog, Clipboard, texts} {}
     TScriptedMessageBox Messages;
     TScriptedSaveDialog SaveDialog;
     TFakeClipboard Clipboard;
-    TDeliveryPorts Ports{Messages, SaveDialog, Clipboard};
+    TDeliveryPorts Ports;
 };
 
 } // namespace zelbo::test

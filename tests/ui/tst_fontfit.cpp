@@ -4,6 +4,7 @@
 
 #include "ui/FormFrame.h"
 #include "ui/Startup.h"
+#include "ui/WindowTexts.h"
 
 #include <QCheckBox>
 #include <QFontDatabase>
@@ -60,7 +61,7 @@ class TestFontFit : public QObject {
 
   private:
     TRandomSource random_;
-    TFakePorts ports_;
+    TFakePorts ports_{WindowDeliveryTexts()};
     TRecordingErrorBox errorBox_;
     QTemporaryDir folder_;
     std::unique_ptr<TProgramWindows> windows_;

@@ -4,16 +4,17 @@
 #include "engine/RandomSource.h"
 #include "engine/TableLayout.h"
 #include "platform/MemoryHeadroom.h"
+#include "ui/AboutBox.h"
 #include "ui/EditEx.h"
 #include "ui/ErrorBox.h"
 #include "ui/Fonts.h"
 #include "ui/FormFrame.h"
+#include "ui/MainWindow.h"
 #include "ui/MakeFootprint.h"
 #include "ui/QtPorts.h"
-#include "ui/TableView.h"
-#include "ui/MainWindow.h"
 #include "ui/ReadMeViewer.h"
-#include "ui/AboutBox.h"
+#include "ui/TableView.h"
+#include "ui/WindowTexts.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -196,11 +197,11 @@ class TestMainWindow : public QObject {
     TCursorNotingMessageBox messages_;
     TCursorNotingSaveDialog saveDialog_;
     TFakeClipboard clipboard_;
-    TDeliveryPorts ports_{messages_, saveDialog_, clipboard_};
+    TDeliveryPorts ports_{messages_, saveDialog_, clipboard_, WindowDeliveryTexts()};
     TRecordingErrorBox errorBox_;
     TQtErrorBox realErrorBox_;
     TQtClipboard systemClipboard_;
-    TDeliveryPorts systemPorts_{messages_, saveDialog_, systemClipboard_};
+    TDeliveryPorts systemPorts_{messages_, saveDialog_, systemClipboard_, WindowDeliveryTexts()};
     std::unique_ptr<TMainWindow> form_;
 
     template <class T = QWidget> T* Find(const char* name) {
@@ -823,6 +824,37 @@ class TestMainWindow : public QObject {
                  std::string("少なくとも１ヶ所の使用文字にチェックマークをつけてください。"));
         QCOMPARE(std::string(Find<TTableView>("MemoTable")->TableText().View()), before);
         QCOMPARE(clipboard_.Texts.size(), std::size_t{1});
+    }
+
+    void makeRefusesABadNumberWithItsMessage_data() {
+        QTest::addColumn<QString>("check");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("cols") << QString() << "EditCol" << "列数に１以上の整数を入力してください。";
+        QTest::newRow("rows") << QString() << "EditRow" << "行数に１以上の整数を入力してください。";
+        QTest::newRow("blanks") << "ColSpChk" << "EditColSpc"
+                                << "「空白挿入」に１以上の整数を入力してください。";
+        QTest::newRow("tabs") << "ColTbChk" << "EditColTab"
+                              << "「タブ挿入」に１以上の整数を入力してください。";
+        QTest::newRow("blank lines") << "RowSpChk" << "EditRowSpc"
+                                     << "「空白挿入」に１以上の整数を入力してください。";
+    }
+
+    void makeRefusesABadNumberWithItsMessage() {
+        QFETCH(QString, check);
+        QFETCH(QString, field);
+        QFETCH(QString, message);
+        ShowForm();
+        if (!check.isEmpty()) {
+            ClickBox(Box(check.toUtf8().constData()));
+        }
+        Field(field.toUtf8().constData())->SetText(QStringLiteral("0"));
+        QTest::mouseClick(Find<QPushButton>("BtnMake"), Qt::LeftButton);
+        QCOMPARE(messages_.Shown.size(), std::size_t{1});
+        QVERIFY(messages_.Shown[0].Kind == TMessageKind::Error);
+        QCOMPARE(QString::fromStdString(messages_.Shown[0].Text), message);
+        QVERIFY(Find<TTableView>("MemoTable")->TableText().View().empty());
+        QCOMPARE(saveDialog_.Executions, 0);
     }
 
     void makeShowsTheTableAndCopiesIt() {

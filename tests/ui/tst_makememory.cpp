@@ -5,8 +5,9 @@
 #include "engine/RandomSource.h"
 #include "engine/TableLayout.h"
 #include "ui/EditEx.h"
-#include "ui/MakeFootprint.h"
 #include "ui/MainWindow.h"
+#include "ui/MakeFootprint.h"
+#include "ui/WindowTexts.h"
 
 #include <QDir>
 #include <QProcess>
@@ -72,7 +73,7 @@ int MakeUnderLimit(int argc, char** argv, const QString& place, std::int64_t off
     TScriptedMessageBox messages;
     TScriptedSaveDialog saveDialog;
     TSharingClipboard clipboard;
-    TDeliveryPorts ports{messages, saveDialog, clipboard};
+    TDeliveryPorts ports{messages, saveDialog, clipboard, WindowDeliveryTexts()};
     TRecordingErrorBox errorBox;
     TMainWindow form(random, ports, errorBox);
     form.show();

@@ -4,8 +4,9 @@
 #include "tests/ui/UserState.h"
 
 #include "engine/RandomSource.h"
-#include "ui/QtPorts.h"
 #include "ui/MainWindow.h"
+#include "ui/QtPorts.h"
+#include "ui/WindowTexts.h"
 
 #include <QFileDialog>
 #include <QLineEdit>
@@ -54,7 +55,7 @@ class TestNoState : public QObject {
             TScriptedMessageBox messages;
             TQtSaveDialog saveDialog;
             TFakeClipboard clipboard;
-            TDeliveryPorts ports{messages, saveDialog, clipboard};
+            TDeliveryPorts ports{messages, saveDialog, clipboard, WindowDeliveryTexts()};
             TRecordingErrorBox errorBox;
             TMainWindow form(random, ports, errorBox);
             form.show();

@@ -5,6 +5,7 @@
 #include "ui/ErrorBox.h"
 #include "ui/QtPorts.h"
 #include "ui/TableMimeData.h"
+#include "ui/WindowTexts.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -330,7 +331,7 @@ class TestQtPorts : public QObject {
         });
         TScriptedMessageBox messages;
         TFakeClipboard clipboard;
-        TDeliveryPorts ports{messages, adapter, clipboard};
+        TDeliveryPorts ports{messages, adapter, clipboard, WindowDeliveryTexts()};
 
         SaveTableToFile("ab1\r\ncd2", ports);
 

@@ -1,6 +1,7 @@
 #include "platform/InOutError.h"
 #include "ui/ReadMeText.h"
 #include "ui/ReadMeViewer.h"
+#include "ui/WindowTexts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -124,7 +125,7 @@ void TestReadMeViewer::readFailures() {
         form.LoadReadMe(dir.filePath(name));
         QFAIL("no exception");
     } catch (const zelbo::EInOutError& failure) {
-        QCOMPARE(QString::fromUtf8(failure.what()), message);
+        QCOMPARE(QString::fromStdString(zelbo::InOutFailureText(failure)), message);
     }
     auto* memo = form.findChild<QPlainTextEdit*>("Memo1");
     QVERIFY(memo);

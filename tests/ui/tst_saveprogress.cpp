@@ -6,9 +6,10 @@
 #include "engine/RandomSource.h"
 #include "platform/MemoryHeadroom.h"
 #include "ui/EditEx.h"
+#include "ui/MainWindow.h"
 #include "ui/SaveProgressBox.h"
 #include "ui/TableView.h"
-#include "ui/MainWindow.h"
+#include "ui/WindowTexts.h"
 
 #include <QDir>
 #include <QLabel>
@@ -108,7 +109,7 @@ class TestSaveProgress : public QObject {
     void MakeForm(std::chrono::milliseconds showAfter) {
         runner_ = std::make_unique<TQtSaveRunner>(showAfter);
         ports_ = std::make_unique<TDeliveryPorts>(
-            TDeliveryPorts{messages_, saveDialog_, clipboard_, *runner_});
+            TDeliveryPorts{messages_, saveDialog_, clipboard_, WindowDeliveryTexts(), *runner_});
         form_ = std::make_unique<TMainWindow>(random_, *ports_, errorBox_);
         form_->show();
         QVERIFY(QTest::qWaitForWindowActive(form_.get()));

@@ -1,6 +1,7 @@
 #include "tests/ui/UiFakes.h"
 
 #include "ui/Startup.h"
+#include "ui/WindowTexts.h"
 
 #include <QFile>
 #include <QPlainTextEdit>
@@ -15,7 +16,7 @@ class TestStartup : public QObject {
 
   private:
     TRandomSource random_;
-    TFakePorts ports_;
+    TFakePorts ports_{WindowDeliveryTexts()};
 
     static QString MemoText(TProgramWindows& windows) {
         return windows.ReadMeViewer.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText();

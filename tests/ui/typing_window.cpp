@@ -11,6 +11,7 @@
 #include "engine/RandomSource.h"
 #include "ui/EditEx.h"
 #include "ui/MainWindow.h"
+#include "ui/WindowTexts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -66,7 +67,7 @@ int main(int argc, char** argv) {
     test::TScriptedMessageBox messages;
     test::TScriptedSaveDialog saveDialog;
     test::TFakeClipboard clipboard;
-    TDeliveryPorts ports{messages, saveDialog, clipboard};
+    TDeliveryPorts ports{messages, saveDialog, clipboard, WindowDeliveryTexts()};
     test::TRecordingErrorBox errorBox;
     TMainWindow form(random, ports, errorBox);
 

@@ -319,7 +319,7 @@ TEST_F(FileSaveTest, TableLargerThanTheRoomLeftIsRefusedBeforeAnyChange) {
             save.Write(big);
         });
         EXPECT_EQ(error.NativeCode(), ENOSPC);
-        EXPECT_STREQ(error.what(), "I/O ｴﾗｰ (112)");
+        EXPECT_EQ(ErrorSummary(error), "DiskFull");
     }
     const std::vector<std::string> kept = {ReadBytes(Folder / "plain.txt"),
                                            ReadBytes(Folder / "other.txt")};
@@ -458,7 +458,7 @@ TEST_P(SyncFailure, OnlyTheFilesOwnFlushDecidesTheSave) {
     } else {
         const EInOutError error =
             CaughtInOutError([&] { SaveWith(path, kTable, {.Calls = &calls}); });
-        EXPECT_STREQ(error.what(), "I/O ｴﾗｰ (1005)");
+        EXPECT_EQ(ErrorSummary(error), "Other 1005");
     }
 
     EXPECT_EQ(gFailingSyncs, 1);

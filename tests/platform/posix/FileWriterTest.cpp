@@ -89,7 +89,7 @@ TEST_P(FailureHalfWay, LeavesTheOldStateAndNoTemporaryFile) {
         });
 
         EXPECT_EQ(error.NativeCode(), ENOSPC);
-        EXPECT_STREQ(error.what(), "I/O ｴﾗｰ (112)");
+        EXPECT_EQ(ErrorSummary(error), "DiskFull");
         EXPECT_GE(gWriteCalls, 2);
         EXPECT_EQ(Folder.Names(), before);
         if (c.Old) {
@@ -156,7 +156,7 @@ TEST_P(LockedByAnother, WriterLocksStopTheSaveReaderLocksDoNot) {
 
         if (c.Stops) {
             const EInOutError error = CaughtInOutError([&] { WriteFileContent(path, kTable); });
-            EXPECT_STREQ(error.what(), "I/O ｴﾗｰ (32)");
+            EXPECT_EQ(ErrorSummary(error), "Locked");
             EXPECT_EQ(ReadBytes(path), kOld);
             EXPECT_EQ(Folder.Names(), names);
         } else {
@@ -205,7 +205,7 @@ void PrintTo(const TLateFailureCase& c, std::ostream* out) {
     *out << c.Name;
 }
 
-const std::string kIncomplete = "\nﾌｧｲﾙには不完全な乱数表が残っています";
+const std::string kIncomplete = ", left incomplete";
 
 class LateFailure : public FileWriterTest, public testing::WithParamInterface<TLateFailureCase> {};
 
@@ -220,7 +220,7 @@ TEST_P(LateFailure, SaysWhetherTheOldTableIsGone) {
     const EInOutError error =
         CaughtInOutError([&] { WriteFileContent(path, kTable, {.Calls = &c.Calls}); });
 
-    EXPECT_EQ(error.what(), c.What);
+    EXPECT_EQ(ErrorSummary(error), c.What);
     EXPECT_EQ(error.LeftIncomplete(), c.InPlace);
     EXPECT_EQ(ReadBytes(path) == kOld, !c.InPlace);
 }
@@ -228,11 +228,11 @@ TEST_P(LateFailure, SaysWhetherTheOldTableIsGone) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, LateFailure,
     testing::Values(
-        TLateFailureCase{"ReplacedFileWrite", false, kFailFullCalls, "I/O ｴﾗｰ (112)"},
-        TLateFailureCase{"ReplacedFileFlush", false, {.Sync = SyncFailingIo}, "I/O ｴﾗｰ (1005)"},
-        TLateFailureCase{"InPlaceWrite", true, kFailFullCalls, "I/O ｴﾗｰ (112)" + kIncomplete},
+        TLateFailureCase{"ReplacedFileWrite", false, kFailFullCalls, "DiskFull"},
+        TLateFailureCase{"ReplacedFileFlush", false, {.Sync = SyncFailingIo}, "Other 1005"},
+        TLateFailureCase{"InPlaceWrite", true, kFailFullCalls, "DiskFull" + kIncomplete},
         TLateFailureCase{
-            "InPlaceFlush", true, {.Sync = SyncFailingIo}, "I/O ｴﾗｰ (1005)" + kIncomplete}),
+            "InPlaceFlush", true, {.Sync = SyncFailingIo}, "Other 1005" + kIncomplete}),
     [](const auto& info) { return info.param.Name; });
 
 // What the progress counter held at each system write, which takes 3 bytes.
@@ -299,7 +299,7 @@ TEST_F(FileWriterTest, OwnWriteProtectedFileIsRefused) {
     const EInOutError error = CaughtInOutError([&] { WriteFileContent(path, kTable); });
 
     EXPECT_EQ(error.NativeCode(), EACCES);
-    EXPECT_STREQ(error.what(), "ﾌｧｲﾙへのｱｸｾｽが拒否されました");
+    EXPECT_EQ(ErrorSummary(error), "AccessDenied");
     EXPECT_EQ(ReadBytes(path), kOld);
     EXPECT_EQ(Folder.Names(), std::vector<std::string>{"table.txt"});
 }
@@ -437,7 +437,7 @@ TEST_P(NoReader, FailsAtOnceSayingSo) {
 
     EXPECT_EQ(error.Kind(), TErrorKind::NoReader);
     EXPECT_EQ(error.NativeCode(), ENXIO);
-    EXPECT_STREQ(error.what(), "名前付きﾊﾟｲﾌﾟを読んでいるﾌﾟﾛｸﾞﾗﾑがありません");
+    EXPECT_EQ(ErrorSummary(error), "NoReader");
     EXPECT_EQ(StatusOf(path).st_mode & S_IFMT, GetParam().Type);
 }
 

@@ -83,9 +83,7 @@ TEST_P(InPlaceUnderFileSizeLimit, IsRefusedBeforeAnyChange) {
             save.Commit();
             return 0;
         } catch (const EInOutError& error) {
-            return error.NativeCode() == EFBIG && error.what() == std::string("I/O ｴﾗｰ (1027)")
-                       ? 27
-                       : 102;
+            return error.NativeCode() == EFBIG && ErrorSummary(error) == "Other 1027" ? 27 : 102;
         }
     };
     const int result = c.RunAsUid >= 0 && ::geteuid() == 0

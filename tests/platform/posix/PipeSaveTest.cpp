@@ -3,8 +3,8 @@
 #include "platform/FileSave.h"
 #include "platform/InOutError.h"
 #include "platform/Interrupts.h"
-#include "platform/posix/SaveCalls.h"
 #include "platform/PrepareProcess.h"
+#include "platform/posix/SaveCalls.h"
 
 #include <gtest/gtest.h>
 
@@ -101,7 +101,7 @@ TEST_P(PipeReader, EndsTheSaveWithAnErrorOrAllTheBytes) {
         save.Commit();
     } catch (const EInOutError& error) {
         errorNumber = error.NativeCode();
-        text = error.what();
+        text = ErrorSummary(error);
     }
     saveOver.set_value();
     reader.join();
@@ -118,10 +118,10 @@ TEST_P(PipeReader, EndsTheSaveWithAnErrorOrAllTheBytes) {
 INSTANTIATE_TEST_SUITE_P(
     Readers, PipeReader,
     testing::Values(TReaderCase{"ReadsAll", true, std::nullopt, 0, ""},
-                    TReaderCase{"StopsAtOnce", true, 0, EPIPE, "I/O ｴﾗｰ (109)"},
-                    TReaderCase{"StopsAfter10", true, 10, EPIPE, "I/O ｴﾗｰ (109)"},
-                    TReaderCase{"StopsAfter65536", true, 65536, EPIPE, "I/O ｴﾗｰ (109)"},
-                    TReaderCase{"NeverReads", false, std::nullopt, ETIMEDOUT, "I/O ｴﾗｰ (110)"}),
+                    TReaderCase{"StopsAtOnce", true, 0, EPIPE, "BrokenPipe"},
+                    TReaderCase{"StopsAfter10", true, 10, EPIPE, "BrokenPipe"},
+                    TReaderCase{"StopsAfter65536", true, 65536, EPIPE, "BrokenPipe"},
+                    TReaderCase{"NeverReads", false, std::nullopt, ETIMEDOUT, "Stalled"}),
     [](const auto& info) { return info.param.Name; });
 
 // Writes as the system does, but a Ctrl+C lands just after a write finds

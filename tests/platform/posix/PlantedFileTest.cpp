@@ -18,7 +18,7 @@ namespace {
 
 const std::string kTable = "ab1\r\ncd2";
 const std::string kPlanted = "planted";
-const std::string kAccessDenied = "ﾌｧｲﾙへのｱｸｾｽが拒否されました";
+const std::string kAccessDenied = "AccessDenied";
 
 // A file or named pipe that someone put in a folder the victim (user 65534)
 // then saves to by its name, answering yes to the overwrite question.
@@ -54,7 +54,7 @@ template <class TStep> int OutcomeOf(TStep&& step) {
     try {
         step();
     } catch (const EInOutError& error) {
-        return error.what() == kAccessDenied ? 1 : 2;
+        return ErrorSummary(error) == kAccessDenied ? 1 : 2;
     }
     return 0;
 }

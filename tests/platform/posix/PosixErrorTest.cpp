@@ -6,69 +6,56 @@
 
 #include <cerrno>
 #include <cstring>
-#include <set>
 
 namespace zelbo::test {
 namespace {
 
-struct TTextCase {
+struct TKindCase {
     int ErrorNumber;
-    std::string Text;
+    std::string Summary;
 };
 
-void PrintTo(const TTextCase& c, std::ostream* out) {
+void PrintTo(const TKindCase& c, std::ostream* out) {
     *out << "errno " << c.ErrorNumber;
 }
 
-class ErrorText : public testing::TestWithParam<TTextCase> {};
+class ErrorKind : public testing::TestWithParam<TKindCase> {};
 
-TEST_P(ErrorText, FollowsTheMeaningOfTheError) {
-    const EInOutError error = InOutErrorOf(GetParam().ErrorNumber);
-    EXPECT_EQ(error.what(), GetParam().Text);
+TEST_P(ErrorKind, FollowsTheMeaningOfTheError) {
+    const EInOutError error = InOutErrorOf(GetParam().ErrorNumber, TInOutOperation::Write, "/a/b");
+    EXPECT_EQ(ErrorSummary(error), GetParam().Summary);
     EXPECT_EQ(error.NativeCode(), GetParam().ErrorNumber);
+    EXPECT_EQ(error.Operation(), TInOutOperation::Write);
+    EXPECT_EQ(error.Path(), "/a/b");
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Mapping, ErrorText,
-    testing::Values(TTextCase{ENOENT, "ﾌｧｲﾙが見つかりません"},
-                    TTextCase{ENAMETOOLONG, "不正なﾌｧｲﾙ名です"},
-                    TTextCase{EINVAL, "不正なﾌｧｲﾙ名です"}, TTextCase{ENOTDIR, "不正なﾌｧｲﾙ名です"},
-                    TTextCase{EILSEQ, "不正なﾌｧｲﾙ名です"}, TTextCase{ELOOP, "不正なﾌｧｲﾙ名です"},
-                    TTextCase{EMFILE, "ｵｰﾌﾟﾝしたﾌｧｲﾙが多すぎます"},
-                    TTextCase{ENFILE, "ｵｰﾌﾟﾝしたﾌｧｲﾙが多すぎます"},
-                    TTextCase{EACCES, "ﾌｧｲﾙへのｱｸｾｽが拒否されました"},
-                    TTextCase{EPERM, "ﾌｧｲﾙへのｱｸｾｽが拒否されました"},
-                    TTextCase{EROFS, "ﾌｧｲﾙへのｱｸｾｽが拒否されました"},
-                    TTextCase{EISDIR, "ﾌｧｲﾙへのｱｸｾｽが拒否されました"},
-                    TTextCase{ETXTBSY, "I/O ｴﾗｰ (32)"}, TTextCase{EBUSY, "I/O ｴﾗｰ (32)"},
-                    TTextCase{EWOULDBLOCK, "I/O ｴﾗｰ (32)"}, TTextCase{ENOSPC, "I/O ｴﾗｰ (112)"},
-                    TTextCase{EDQUOT, "I/O ｴﾗｰ (112)"}, TTextCase{EPIPE, "I/O ｴﾗｰ (109)"},
-                    TTextCase{ETIMEDOUT, "I/O ｴﾗｰ (110)"},
+    Mapping, ErrorKind,
+    testing::Values(TKindCase{ENOENT, "NotFound"}, TKindCase{ENAMETOOLONG, "BadName"},
+                    TKindCase{EINVAL, "BadName"}, TKindCase{ENOTDIR, "BadName"},
+                    TKindCase{EILSEQ, "BadName"}, TKindCase{ELOOP, "BadName"},
+                    TKindCase{EMFILE, "TooManyOpen"}, TKindCase{ENFILE, "TooManyOpen"},
+                    TKindCase{EACCES, "AccessDenied"}, TKindCase{EPERM, "AccessDenied"},
+                    TKindCase{EROFS, "AccessDenied"}, TKindCase{EISDIR, "AccessDenied"},
+                    TKindCase{ETXTBSY, "Locked"}, TKindCase{EBUSY, "Locked"},
+                    TKindCase{EWOULDBLOCK, "Locked"}, TKindCase{ENOSPC, "DiskFull"},
+                    TKindCase{EDQUOT, "DiskFull"}, TKindCase{EPIPE, "BrokenPipe"},
+                    TKindCase{ETIMEDOUT, "Stalled"},
                     // Numbers of their own: EIO is 5, the number of access denied.
-                    TTextCase{EIO, "I/O ｴﾗｰ (1005)"},
-                    TTextCase{ESRCH, "I/O ｴﾗｰ (1003)"}, TTextCase{EINTR, "I/O ｴﾗｰ (1004)"},
-                    TTextCase{ETOOMANYREFS, "I/O ｴﾗｰ (1109)"},
-                    TTextCase{EHOSTDOWN, "I/O ｴﾗｰ (1112)"}, TTextCase{EFBIG, "I/O ｴﾗｰ (1027)"},
-                    TTextCase{4242, "I/O ｴﾗｰ (5242)"}),
+                    TKindCase{EIO, "Other 1005"}, TKindCase{ESRCH, "Other 1003"},
+                    TKindCase{EINTR, "Other 1004"}, TKindCase{ETOOMANYREFS, "Other 1109"},
+                    TKindCase{EHOSTDOWN, "Other 1112"}, TKindCase{EFBIG, "Other 1027"},
+                    TKindCase{4242, "Other 5242"}),
     [](const auto& info) {
         const char* name = ::strerrorname_np(info.param.ErrorNumber);
         return name ? std::string(name) : "Errno" + std::to_string(info.param.ErrorNumber);
     });
 
-// Every error number's text is either its kind's own or a number no kind
-// uses, so no two failures read alike.
-TEST(ErrorTextTest, NoOtherCodeReadsAsAKindsText) {
-    const std::set<std::string> kindTexts = {
-        InOutErrorText(TErrorKind::NotFound, 0),    InOutErrorText(TErrorKind::BadName, 0),
-        InOutErrorText(TErrorKind::TooManyOpen, 0), InOutErrorText(TErrorKind::AccessDenied, 0),
-        InOutErrorText(TErrorKind::Locked, 0),      InOutErrorText(TErrorKind::DiskFull, 0),
-        InOutErrorText(TErrorKind::BrokenPipe, 0),  InOutErrorText(TErrorKind::Stalled, 0),
-        InOutErrorText(TErrorKind::NoReader, 0),
-    };
+// Every error number of kind Other shows a number no kind's text uses, so no
+// two failures read alike.
+TEST(ErrorKindTest, NoOtherCodeShowsAKindsNumber) {
     for (int code = 0; code < 4096; ++code) {
-        const EInOutError error = InOutErrorOf(code);
-        if (error.Kind() == TErrorKind::Other) {
-            EXPECT_FALSE(kindTexts.contains(error.what())) << code;
+        if (ErrorKindOf(code) == TErrorKind::Other) {
             for (const int taken : {2, 3, 4, 5, 32, 109, 110, 112})
                 EXPECT_NE(ShownErrorNumber(code), taken) << code;
         }
@@ -79,7 +66,7 @@ struct TPathCase {
     const char* Name;
     std::string Path; // below the test folder, which holds a file "plain"
     int ErrorNumber;
-    std::string Text;
+    std::string Summary;
 };
 
 void PrintTo(const TPathCase& c, std::ostream* out) {
@@ -92,19 +79,20 @@ TEST_P(ErrorForPath, TellsAMissingFileFromAMissingFolder) {
     TTestFolder folder;
     WriteBytes(folder / "plain", "x");
 
-    const EInOutError error = InOutErrorFor(GetParam().ErrorNumber, folder / GetParam().Path);
+    const EInOutError error =
+        InOutErrorFor(GetParam().ErrorNumber, TInOutOperation::Open, folder / GetParam().Path);
 
     EXPECT_EQ(error.NativeCode(), GetParam().ErrorNumber);
-    EXPECT_EQ(error.what(), GetParam().Text);
+    EXPECT_EQ(ErrorSummary(error), GetParam().Summary);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ErrorForPath,
-    testing::Values(TPathCase{"FileMissing", "absent.txt", ENOENT, "ﾌｧｲﾙが見つかりません"},
-                    TPathCase{"FolderMissing", "missing/absent.txt", ENOENT, "不正なﾌｧｲﾙ名です"},
-                    TPathCase{"FolderIsAFile", "plain/absent.txt", ENOENT, "不正なﾌｧｲﾙ名です"},
+    testing::Values(TPathCase{"FileMissing", "absent.txt", ENOENT, "NotFound"},
+                    TPathCase{"FolderMissing", "missing/absent.txt", ENOENT, "BadName"},
+                    TPathCase{"FolderIsAFile", "plain/absent.txt", ENOENT, "BadName"},
                     TPathCase{"OtherErrorsIgnoreThePath", "missing/absent.txt", EACCES,
-                              "ﾌｧｲﾙへのｱｸｾｽが拒否されました"}),
+                              "AccessDenied"}),
     [](const auto& info) { return info.param.Name; });
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "tests/platform/posix/PlantedLink.h"
+#include "tests/support/ErrorSummary.h"
 
 #include "platform/FileSave.h"
 #include "platform/InOutError.h"
@@ -32,7 +33,7 @@ TEST_P(LinkInSharedFolder, IsFollowedOnlyAsTheKernelWouldProtectIt) {
         try {
             WriteFileContent(planted.Saved, kTable);
         } catch (const EInOutError& error) {
-            return error.what() == std::string("ﾌｧｲﾙへのｱｸｾｽが拒否されました") ? EACCES : 100;
+            return ErrorSummary(error) == "AccessDenied" ? EACCES : 100;
         }
         return 0;
     });

@@ -26,30 +26,34 @@
 namespace zelbo::test {
 namespace {
 
-TEST(WinErrorTest, NativeCodesGiveTheTextsOfTheirFailure) {
+TEST(WinErrorTest, NativeCodesGiveTheKindsOfTheirFailure) {
     const struct {
         DWORD Code;
         const char* Text;
     } cases[] = {
-        {ERROR_FILE_NOT_FOUND, "ﾌｧｲﾙが見つかりません"},
-        {ERROR_PATH_NOT_FOUND, "不正なﾌｧｲﾙ名です"},
-        {ERROR_INVALID_NAME, "不正なﾌｧｲﾙ名です"},
-        {ERROR_TOO_MANY_OPEN_FILES, "ｵｰﾌﾟﾝしたﾌｧｲﾙが多すぎます"},
-        {ERROR_ACCESS_DENIED, "ﾌｧｲﾙへのｱｸｾｽが拒否されました"},
-        {ERROR_SHARING_VIOLATION, "I/O ｴﾗｰ (32)"},
-        {ERROR_LOCK_VIOLATION, "I/O ｴﾗｰ (32)"},
-        {ERROR_DISK_FULL, "I/O ｴﾗｰ (112)"},
-        {ERROR_HANDLE_DISK_FULL, "I/O ｴﾗｰ (112)"},
-        {ERROR_BROKEN_PIPE, "I/O ｴﾗｰ (109)"},
-        {ERROR_NO_DATA, "I/O ｴﾗｰ (109)"},
+        {ERROR_FILE_NOT_FOUND, "NotFound"},
+        {ERROR_PATH_NOT_FOUND, "BadName"},
+        {ERROR_INVALID_NAME, "BadName"},
+        {ERROR_TOO_MANY_OPEN_FILES, "TooManyOpen"},
+        {ERROR_ACCESS_DENIED, "AccessDenied"},
+        {ERROR_SHARING_VIOLATION, "Locked"},
+        {ERROR_LOCK_VIOLATION, "Locked"},
+        {ERROR_DISK_FULL, "DiskFull"},
+        {ERROR_HANDLE_DISK_FULL, "DiskFull"},
+        {ERROR_BROKEN_PIPE, "BrokenPipe"},
+        {ERROR_NO_DATA, "BrokenPipe"},
         // Any other code shows as itself.
-        {ERROR_INVALID_PARAMETER, "I/O ｴﾗｰ (87)"},
-        {ERROR_CRC, "I/O ｴﾗｰ (23)"},
+        {ERROR_INVALID_PARAMETER, "Other 87"},
+        {ERROR_CRC, "Other 23"},
     };
     for (const auto& c : cases)
-        EXPECT_STREQ(InOutErrorOf(static_cast<int>(c.Code)).what(), c.Text) << c.Code;
+        EXPECT_EQ(ErrorSummary(InOutErrorOf(static_cast<int>(c.Code), TInOutOperation::Open)),
+                  c.Text)
+            << c.Code;
     // A code of no known kind never shows a number another failure shows.
-    EXPECT_STRNE(InOutErrorOf(ERROR_OPEN_FAILED).what(), "I/O ｴﾗｰ (110)");
+    const EInOutError openFailed = InOutErrorOf(ERROR_OPEN_FAILED, TInOutOperation::Open);
+    EXPECT_NE(ErrorSummary(openFailed), "Stalled");
+    EXPECT_NE(ErrorSummary(openFailed), "Other 110");
 }
 
 TEST(WinCp932Test, DecodesShiftJisByWindowsTable) {
@@ -74,10 +78,10 @@ TEST(WinReadFileTest, ReadsWholeFilesAndTellsWhyNot) {
     const std::string bytes = std::string("\x82\xa0\r\n", 4) + std::string(100000, 'x');
     WriteBytes(folder / L"読んで.txt", bytes);
     EXPECT_EQ(ReadWholeFile(folder / L"読んで.txt"), bytes);
-    EXPECT_STREQ(CaughtInOutError([&] { ReadWholeFile(folder / L"無い.txt"); }).what(),
-                 "ﾌｧｲﾙが見つかりません");
-    EXPECT_STREQ(CaughtInOutError([&] { ReadWholeFile(folder / L"無い" / L"a.txt"); }).what(),
-                 "不正なﾌｧｲﾙ名です");
+    EXPECT_EQ(ErrorSummary(CaughtInOutError([&] { ReadWholeFile(folder / L"無い.txt"); })),
+              "NotFound");
+    EXPECT_EQ(ErrorSummary(CaughtInOutError([&] { ReadWholeFile(folder / L"無い" / L"a.txt"); })),
+              "BadName");
 }
 
 // Standard output pointed at a pipe for the length of one test.

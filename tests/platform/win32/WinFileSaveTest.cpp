@@ -86,14 +86,14 @@ const TRefusal kRefusals[] = {
          SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY);
          return std::shared_ptr<void>();
      },
-     "ﾌｧｲﾙへのｱｸｾｽが拒否されました"},
-    {"held_exclusively",
-     [](const std::filesystem::path& path) { return HoldOpen(path, 0); }, "I/O ｴﾗｰ (32)"},
+     "AccessDenied"},
+    {"held_exclusively", [](const std::filesystem::path& path) { return HoldOpen(path, 0); },
+     "Locked"},
     {"held_by_a_writer",
      [](const std::filesystem::path& path) {
          return HoldOpen(path, FILE_SHARE_READ | FILE_SHARE_WRITE);
      },
-     "I/O ｴﾗｰ (32)"},
+     "Locked"},
 };
 
 class WinFileSaveRefusal : public WinFileSaveTest, public testing::WithParamInterface<TRefusal> {};
@@ -102,10 +102,10 @@ TEST_P(WinFileSaveRefusal, LeavesTheOldFileAndNothingBeside) {
     WriteBytes(Table(), kOld);
     auto held = GetParam().Prepare(Table());
     const EInOutError error = CaughtInOutError([&] { WriteFileContent(Table(), kTable); });
-    EXPECT_STREQ(error.what(), GetParam().Text);
+    EXPECT_EQ(ErrorSummary(error), GetParam().Text);
     // The check before a save refuses alike.
     const EInOutError early = CaughtInOutError([&] { FindSaveTargetKind(Table()); });
-    EXPECT_STREQ(early.what(), GetParam().Text);
+    EXPECT_EQ(ErrorSummary(early), GetParam().Text);
     held.reset();
     EXPECT_EQ(ReadBytes(Table()), kOld);
     EXPECT_EQ(folder_.Names(), kOnlyTable);
@@ -123,13 +123,13 @@ TEST_F(WinFileSaveTest, PathsThatNameNoFile) {
         std::filesystem::path Path;
         const char* Text;
     } cases[] = {
-        {folder_ / L"無い" / L"表.txt", "不正なﾌｧｲﾙ名です"},
-        {folder_.Path(), "ﾌｧｲﾙへのｱｸｾｽが拒否されました"},
-        {folder_ / std::wstring(256, L'n'), "不正なﾌｧｲﾙ名です"},
+        {folder_ / L"無い" / L"表.txt", "BadName"},
+        {folder_.Path(), "AccessDenied"},
+        {folder_ / std::wstring(256, L'n'), "BadName"},
     };
     for (const auto& c : cases) {
         const EInOutError error = CaughtInOutError([&] { WriteFileContent(c.Path, kTable); });
-        EXPECT_STREQ(error.what(), c.Text) << c.Path.string();
+        EXPECT_EQ(ErrorSummary(error), c.Text) << c.Path.string();
     }
     EXPECT_TRUE(folder_.Names().empty());
 }
@@ -157,7 +157,7 @@ TEST_F(WinFileSaveTest, FullDiskLeavesTheOldFileAndNothingBeside) {
         options.Calls = calls;
         const EInOutError error =
             CaughtInOutError([&] { WriteFileContent(Table(), kTable, options); });
-        EXPECT_STREQ(error.what(), "I/O ｴﾗｰ (112)");
+        EXPECT_EQ(ErrorSummary(error), "DiskFull");
         EXPECT_EQ(ReadBytes(Table()), kOld);
         EXPECT_EQ(folder_.Names(), kOnlyTable);
     }
@@ -341,7 +341,7 @@ TEST_F(WinFileSaveTest, PipeWhoseReaderTakesNothingStalls) {
     const std::string big(std::size_t{1} << 20, '7');
     const EInOutError error = CaughtInOutError([&] { save.Write(big); });
     EXPECT_EQ(error.Kind(), TErrorKind::Stalled);
-    EXPECT_STREQ(error.what(), "I/O ｴﾗｰ (110)");
+    EXPECT_EQ(ErrorSummary(error), "Stalled");
 }
 
 TEST_F(WinFileSaveTest, PipeWhoseReaderHasGoneIsABrokenPipe) {
@@ -351,7 +351,7 @@ TEST_F(WinFileSaveTest, PipeWhoseReaderHasGoneIsABrokenPipe) {
     pipe.Close();
     const EInOutError error = CaughtInOutError([&] { save.Write(kTable); });
     EXPECT_EQ(error.Kind(), TErrorKind::BrokenPipe);
-    EXPECT_STREQ(error.what(), "I/O ｴﾗｰ (109)");
+    EXPECT_EQ(ErrorSummary(error), "BrokenPipe");
 }
 
 } // namespace

@@ -135,18 +135,16 @@ const std::uint64_t kWithTheOldBytes = kTable.size() - kOld.size();
 const TRoomCase kRoomCases[] = {
     {"InPlaceWithRoom", true, kPlenty, 0, nullptr},
     {"InPlaceWithTheOldFilesRoom", true, kWithTheOldBytes, 0, nullptr},
-    {"InPlaceWithoutRoom", true, kWithTheOldBytes - 1, 0, "I/O ｴﾗｰ (112)"},
+    {"InPlaceWithoutRoom", true, kWithTheOldBytes - 1, 0, "DiskFull"},
     {"InPlaceRoomUnknown", true, std::nullopt, 0, nullptr},
-    {"InPlaceReservationFindsTheDiskFull", true, kPlenty, ERROR_DISK_FULL, "I/O ｴﾗｰ (112)"},
-    {"InPlaceReservationRefused", true, kPlenty, ERROR_ACCESS_DENIED,
-     "ﾌｧｲﾙへのｱｸｾｽが拒否されました"},
+    {"InPlaceReservationFindsTheDiskFull", true, kPlenty, ERROR_DISK_FULL, "DiskFull"},
+    {"InPlaceReservationRefused", true, kPlenty, ERROR_ACCESS_DENIED, "AccessDenied"},
     {"InPlaceFileSystemCannotReserve", true, kPlenty, ERROR_INVALID_FUNCTION, nullptr},
     {"InPlaceSystemCannotReserve", true, kPlenty, ERROR_CALL_NOT_IMPLEMENTED, nullptr},
     // The old file stays until its replacement is whole: its bytes are no room.
-    {"ReplacedWithTheOldFilesRoom", false, kWithTheOldBytes, 0, "I/O ｴﾗｰ (112)"},
+    {"ReplacedWithTheOldFilesRoom", false, kWithTheOldBytes, 0, "DiskFull"},
     {"ReplacedWithRoom", false, kTable.size(), 0, nullptr},
-    {"ReplacedReservationFindsTheDiskFull", false, kPlenty, ERROR_HANDLE_DISK_FULL,
-     "I/O ｴﾗｰ (112)"},
+    {"ReplacedReservationFindsTheDiskFull", false, kPlenty, ERROR_HANDLE_DISK_FULL, "DiskFull"},
 };
 
 class RoomBeforeTheFirstChange : public WinRoomTest,
@@ -168,7 +166,7 @@ TEST_P(RoomBeforeTheFirstChange, IsCheckedAndReservedOrTheOldFileStays) {
         save.Write(kTable);
         save.Commit();
     } catch (const EInOutError& error) {
-        outcome = error.what();
+        outcome = ErrorSummary(error);
     }
 
     EXPECT_EQ(folder_.Names(), before);

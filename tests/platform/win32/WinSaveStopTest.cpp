@@ -192,8 +192,8 @@ TEST(WinSaveWriteTest, WriteThatTakesNothingFailsAndKeepsTheOldFile) {
         const EInOutError error =
             CaughtInOutError([&] { WriteFileContent(table, kTable, {.Calls = &calls}); });
         // In place, the file's length had changed already: the old table is gone.
-        EXPECT_EQ(error.what(), std::string("I/O ｴﾗｰ (29)") +
-                                    (linked ? "\nﾌｧｲﾙには不完全な乱数表が残っています" : ""));
+        EXPECT_EQ(ErrorSummary(error),
+                  std::string("Other 29") + (linked ? ", left incomplete" : ""));
         EXPECT_EQ(error.LeftIncomplete(), linked);
         EXPECT_EQ(folder.Names(), before);
         if (!linked) {

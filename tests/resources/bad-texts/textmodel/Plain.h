@@ -1,0 +1,2 @@
+// Only ASCII literals: nothing to report here.
+inline const char* kTab = "\t";

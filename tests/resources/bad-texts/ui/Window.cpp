@@ -1,0 +1,2 @@
+// The front end holds the texts.
+const char* kText = "ﾌｧｲﾙが見つかりません";
