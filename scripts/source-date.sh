@@ -8,9 +8,12 @@ cd "$(dirname "$0")/.."
 if [ -n "${SOURCE_DATE_EPOCH:-}" ]; then
     echo "$SOURCE_DATE_EPOCH"
 # Only this tree's own history counts, not a repository it was unpacked into.
-elif command -v git >/dev/null &&
-     [ "$(git rev-parse --show-toplevel 2>/dev/null)" = "$(pwd -P)" ]; then
-    git log -1 --format=%ct
+# Git ignores a repository another user owns (a root build of a user's
+# checkout) unless told it is safe: that must not turn the commit's time
+# into the changelog's.
+elif here=$(pwd -P) && command -v git >/dev/null &&
+     [ "$(git -c safe.directory="$here" rev-parse --show-toplevel 2>/dev/null)" = "$here" ]; then
+    git -c safe.directory="$here" log -1 --format=%ct
 else
     dpkg-parsechangelog -S Timestamp
 fi
