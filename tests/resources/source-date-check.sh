@@ -5,6 +5,8 @@
 # else, in a tree without git, debian/changelog's.
 # Usage: source-date-check.sh <scripts/source-date.sh>
 set -euo pipefail
+# A release build sets it for everything it runs, this test included.
+unset SOURCE_DATE_EPOCH
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 tree="$work/tree"
