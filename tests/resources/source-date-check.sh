@@ -30,6 +30,12 @@ changelog=$(date -d 'Wed, 16 Dec 2026 18:00:00 +0000' +%s)
 if command -v dpkg-parsechangelog >/dev/null; then
     expect "without git, the changelog's time" "$changelog"
 fi
+# A tree from the source archive needs no git, nor does the build.
+if ! command -v git >/dev/null; then
+    [ $failed -eq 0 ] || exit 1
+    echo "skipped: git is missing (apt-get install git), so only the changelog case ran"
+    exit 77
+fi
 git -C "$tree" init -q
 git -C "$tree" add -A
 GIT_COMMITTER_DATE=@1797000000 GIT_AUTHOR_DATE=@1796000000 \
