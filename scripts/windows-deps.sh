@@ -98,16 +98,16 @@ benchmark_version="$(dpkg-query -W -f='${Version}' libbenchmark-dev 2>/dev/null 
 cache_root="${XDG_CACHE_HOME:-$HOME/.cache}/zelbo-windows"
 cache="$cache_root/$qt_version-$openssl_version"
 
-# qtbase's static QtCore keeps its configured prefix (QLibraryInfo), where
-# it also looks for plugins: a fixed folder only administrators may change,
-# never the cache's, which differs from builder to builder and would name a
-# folder any user may create (C:\root\...). The files go to the cache as
-# Qt's staging prefix. The build's folders are mapped out of __FILE__, and
-# the image format plugins zelbo never reads (it shows PNG icons only, which
+# A static QtCore keeps its configured prefix (QLibraryInfo), where it also
+# looks for plugins. Relocatable, it keeps none and takes the program's own
+# folder instead: not the cache's, which differs from builder to builder and
+# would name a folder any user may create (C:\root\...). (A fixed Windows
+# prefix cannot be configured from Linux: Qt's configure splits the path at
+# the drive's colon.) The build's folders are mapped out of __FILE__, and the
+# image format plugins zelbo never reads (it shows PNG icons only, which
 # QtGui reads itself) are left out. A cache of another layout is built again,
 # and has-qt answers no for it: the caller decides whether to wait for that.
-qt_layout="fixed-prefix-mapped-paths-no-gif-ico-jpeg"
-qt_top="C:/Program Files/Qt"
+qt_layout="relocatable-mapped-paths-no-gif-ico-jpeg"
 
 if [ "${1:-}" = has-qt ]; then
     [ "$(cat "$cache/qt/.done" 2>/dev/null)" = "$qt_layout" ]
@@ -176,8 +176,8 @@ build_qt() {
         # Debian's source leaves out src/3rdparty/wintab, which tablet events
         # need; direct2d stays on, the windows plugin's font database needs it.
         # Archives without member times or owners, whatever ar's default.
-        "$src/configure" -prefix "$qt_top" -extprefix "$prefix" \
-            -static -static-runtime -release \
+        "$src/configure" -prefix "$prefix" -static -static-runtime -release \
+            -feature-relocatable \
             -xplatform win32-g++ -device-option CROSS_COMPILE=x86_64-w64-mingw32- \
             -qt-host-path /usr -nomake examples -nomake tests \
             -no-feature-sql -no-feature-network -no-feature-printsupport \
