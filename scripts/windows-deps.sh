@@ -169,13 +169,14 @@ build_qt() {
         cd "$build"
         SOURCE_DATE_EPOCH="$(source_date "$src")"
         export SOURCE_DATE_EPOCH
-        # CMake takes these as its first compiler flags.
+        # CMake takes these as its first compiler flags. (Its archive rules
+        # cannot be set from here, CMake's Windows-GNU sets them over any
+        # given; Debian's ar makes deterministic archives by default.)
         CFLAGS="-ffile-prefix-map=$src=qtbase -ffile-prefix-map=$build=qtbase-build"
         CXXFLAGS="$CFLAGS"
         export CFLAGS CXXFLAGS
         # Debian's source leaves out src/3rdparty/wintab, which tablet events
         # need; direct2d stays on, the windows plugin's font database needs it.
-        # Archives without member times or owners, whatever ar's default.
         "$src/configure" -prefix "$prefix" -static -static-runtime -release \
             -feature-relocatable \
             -xplatform win32-g++ -device-option CROSS_COMPILE=x86_64-w64-mingw32- \
@@ -187,10 +188,6 @@ build_qt() {
             -qt-zlib -qt-libpng -qt-freetype -qt-harfbuzz -qt-pcre \
             -- -G Ninja -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/x86_64-w64-mingw32.cmake" \
             -DCMAKE_CROSSCOMPILING_EMULATOR= \
-            "-DCMAKE_C_ARCHIVE_CREATE=<CMAKE_AR> qcD <TARGET> <LINK_FLAGS> <OBJECTS>" \
-            "-DCMAKE_CXX_ARCHIVE_CREATE=<CMAKE_AR> qcD <TARGET> <LINK_FLAGS> <OBJECTS>" \
-            "-DCMAKE_C_ARCHIVE_FINISH=<CMAKE_RANLIB> -D <TARGET>" \
-            "-DCMAKE_CXX_ARCHIVE_FINISH=<CMAKE_RANLIB> -D <TARGET>" \
             -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >configure.log 2>&1 || {
             tail -n 40 configure.log >&2
             exit 1
