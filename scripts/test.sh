@@ -10,9 +10,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # The Windows window (zelbo.exe, its widget tests under wine, the zip and the
-# installer) is built when the static Qt it links
-# is in the cache: building that takes about 46 minutes on 2 cores, more than
-# a run should add (bash scripts/windows-deps.sh qt builds it once).
+# installer) is built when the static Qt it links is in the cache, built
+# the current way (has-qt says no for a cache of an older layout): building
+# it takes about 46 minutes on 2 cores, more than a run should add
+# (bash scripts/windows-deps.sh qt builds it once).
 window=0
 [ "${ZELBO_SKIP_WINDOWS:-}" = 1 ] || ! bash scripts/windows-deps.sh has-qt || window=1
 # Everything is installed up front, so nothing stops to ask half-way.
@@ -61,8 +62,8 @@ else
             summary+=("  Windows window check, from outside: left out (the build above failed)")
         fi
     else
-        echo "test.sh: the Windows window is not built: no static Qt in the cache (bash scripts/windows-deps.sh qt builds it)"
-        summary+=("  Windows window check: left out (no static Qt in the cache)")
+        echo "test.sh: the Windows window is not built: no static Qt of the current layout in the cache (bash scripts/windows-deps.sh qt builds it)"
+        summary+=("  Windows window check: left out (no static Qt of the current layout in the cache)")
     fi
 fi
 echo "test.sh:"

@@ -12,10 +12,11 @@
 #        windows-deps.sh benchmark-prefix prints Google Benchmark's folder
 # Needs deps.sh's windows need (deps.sh windows-gui for qt). Adds deb-src
 # entries beside the machine's deb entries when apt has none. Parallel jobs:
-# ZELBO_JOBS, default all cores.
+# ZELBO_JOBS, else CMAKE_BUILD_PARALLEL_LEVEL (as the builds that call this
+# have), else all cores.
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
-jobs="${ZELBO_JOBS:-$(nproc)}"
+jobs="${ZELBO_JOBS:-${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}}"
 
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
@@ -67,6 +68,17 @@ fetch_source() {
     rm -rf "$work"
 }
 
+# The time of an unpacked source package's last change: its Debian
+# changelog's, else its newest file's. The stamps its build writes (OpenSSL's
+# "built on", rcc's file times) take it, so two builders get the same bytes.
+source_date() {
+    if [ -f "$1/debian/changelog" ]; then
+        dpkg-parsechangelog -l "$1/debian/changelog" -STimestamp
+    else
+        find "$1" -type f -printf '%T@\n' | sort -n | tail -n 1 | cut -d. -f1
+    fi
+}
+
 # Without deb-src entries apt knows no source version: nothing is built.
 if [ "${1:-}" = has-qt ] && [ $# -eq 1 ]; then
     [ -n "$(source_version openssl)" ] || exit 1
@@ -85,7 +97,22 @@ benchmark_version="$(dpkg-query -W -f='${Version}' libbenchmark-dev 2>/dev/null 
 [ -n "$benchmark_version" ] || benchmark_version="$(source_version benchmark)"
 cache_root="${XDG_CACHE_HOME:-$HOME/.cache}/zelbo-windows"
 cache="$cache_root/$qt_version-$openssl_version"
-[ "${1:-}" != has-qt ] || { [ -f "$cache/qt/.done" ]; exit; }
+
+# A static QtCore keeps its configured prefix (QLibraryInfo), where it also
+# looks for plugins. Relocatable, it keeps none and takes the program's own
+# folder instead: not the cache's, which differs from builder to builder and
+# would name a folder any user may create (C:\root\...). (A fixed Windows
+# prefix cannot be configured from Linux: Qt's configure splits the path at
+# the drive's colon.) The build's folders are mapped out of __FILE__, and the
+# image format plugins zelbo never reads (it shows PNG icons only, which
+# QtGui reads itself) are left out. A cache of another layout is built again,
+# and has-qt answers no for it: the caller decides whether to wait for that.
+qt_layout="relocatable-mapped-paths-no-gif-ico-jpeg"
+
+if [ "${1:-}" = has-qt ]; then
+    [ "$(cat "$cache/qt/.done" 2>/dev/null)" = "$qt_layout" ]
+    exit
+fi
 mkdir -p "$cache"
 
 # libcrypto keeps the folders it was configured for (its configuration,
@@ -93,8 +120,9 @@ mkdir -p "$cache"
 # Windows defaults under Program Files, which only administrators may
 # change, never the cache's folder: that one differs from builder to builder
 # and, on Windows, would name a folder any user may create (C:\root\...).
-# A cache built before, with its own folder inside, is built again.
-openssl_layout="windows-default-folders"
+# Its "built on" stamp is the source's time. A cache built before, with its
+# own folder or the time of its build inside, is built again.
+openssl_layout="windows-default-folders-source-date"
 
 build_openssl() {
     local prefix="$cache/openssl" src="$cache/openssl-src"
@@ -104,6 +132,8 @@ build_openssl() {
     fetch_source openssl "$openssl_version" "$src"
     (
         cd "$src"
+        SOURCE_DATE_EPOCH="$(source_date "$src")"
+        export SOURCE_DATE_EPOCH
         # CC and the prefix make x86_64-w64-mingw32-gcc-posix. The folders
         # are those of OpenSSL's own Windows builds (Configure takes a drive
         # for a relative path, hence the openssldir relative to the prefix);
@@ -130,22 +160,32 @@ build_openssl() {
 
 build_qt() {
     local prefix="$cache/qt" src="$cache/qt-src" build="$cache/qt-build"
-    [ -f "$prefix/.done" ] && return 0
+    [ "$(cat "$prefix/.done" 2>/dev/null)" = "$qt_layout" ] && return 0
     echo "windows-deps.sh: building static qtbase $qt_version into $prefix"
     rm -rf "$src" "$build" "$prefix"
     fetch_source qt6-base "$qt_version" "$src"
     mkdir -p "$build"
     (
         cd "$build"
+        SOURCE_DATE_EPOCH="$(source_date "$src")"
+        export SOURCE_DATE_EPOCH
+        # CMake takes these as its first compiler flags. (Its archive rules
+        # cannot be set from here, CMake's Windows-GNU sets them over any
+        # given; Debian's ar makes deterministic archives by default.)
+        CFLAGS="-ffile-prefix-map=$src=qtbase -ffile-prefix-map=$build=qtbase-build"
+        CXXFLAGS="$CFLAGS"
+        export CFLAGS CXXFLAGS
         # Debian's source leaves out src/3rdparty/wintab, which tablet events
         # need; direct2d stays on, the windows plugin's font database needs it.
         "$src/configure" -prefix "$prefix" -static -static-runtime -release \
+            -feature-relocatable \
             -xplatform win32-g++ -device-option CROSS_COMPILE=x86_64-w64-mingw32- \
             -qt-host-path /usr -nomake examples -nomake tests \
             -no-feature-sql -no-feature-network -no-feature-printsupport \
             -no-feature-xml -no-feature-concurrent -no-feature-tabletevent \
             -no-dbus -no-opengl -no-icu -no-pkg-config \
-            -qt-zlib -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz -qt-pcre \
+            -no-feature-gif -no-feature-ico -no-feature-jpeg \
+            -qt-zlib -qt-libpng -qt-freetype -qt-harfbuzz -qt-pcre \
             -- -G Ninja -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/x86_64-w64-mingw32.cmake" \
             -DCMAKE_CROSSCOMPILING_EMULATOR= \
             -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >configure.log 2>&1 || {
@@ -159,7 +199,7 @@ build_qt() {
         cmake --install . >/dev/null
     )
     rm -rf "$src" "$build"
-    touch "$prefix/.done"
+    echo "$qt_layout" >"$prefix/.done"
 }
 
 build_benchmark() {
