@@ -14,8 +14,10 @@
 # SHA256SUMS must list the same sums.
 #
 # The Windows builds share the static Qt and OpenSSL of the cache
-# (scripts/windows-deps.sh, built first if missing).
-# Usage: check-reproducible.sh [--commit REV] [deb] [windows]
+# (scripts/windows-deps.sh, built first if missing), unless --second-cache
+# gives the second build a cache of its own, in DIR (built there if
+# missing): then the libraries of both caches are compared too.
+# Usage: check-reproducible.sh [--commit REV] [--second-cache DIR] [deb] [windows]
 #   REV defaults to HEAD; without deb or windows, both.
 # Parallel jobs: CMAKE_BUILD_PARALLEL_LEVEL, default all cores.
 set -euo pipefail
@@ -25,16 +27,21 @@ work="$repo/build-reproducible"
 jobs="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 
 commit=HEAD
+second_cache=""
 parts=()
 while [ $# -gt 0 ]; do
     case "$1" in
         --commit) commit="${2:?check-reproducible.sh: --commit needs a revision}"; shift 2 ;;
+        --second-cache) second_cache="${2:?check-reproducible.sh: --second-cache needs a folder}"
+                        shift 2 ;;
         deb | windows) parts+=("$1"); shift ;;
-        *) echo "check-reproducible.sh: unknown argument '$1' (--commit REV, deb, windows)" >&2
+        *) echo "check-reproducible.sh: unknown argument '$1' (--commit REV, --second-cache DIR, deb, windows)" >&2
            exit 2 ;;
     esac
 done
 [ ${#parts[@]} -gt 0 ] || parts=(deb windows)
+# Absolute: the builds run in their own trees.
+[ -z "$second_cache" ] || { mkdir -p "$second_cache" && second_cache="$(cd "$second_cache" && pwd)"; }
 
 needs=(reproducible package)
 [[ " ${parts[*]} " != *" windows "* ]] || needs+=(windows windows-gui)
@@ -82,6 +89,7 @@ build() {
     echo "check-reproducible.sh: $part in $tree (umask $umask, TZ=$tz, LANG=$lang${as:+, user 65534})"
     local env=(env "TZ=$tz" "LANG=$lang" "CMAKE_BUILD_PARALLEL_LEVEL=$jobs")
     [ ${#as[@]} -eq 0 ] || env+=("HOME=$work/home" "TMPDIR=$work/home")
+    [ "$part$tree" != "windows$second" ] || [ -z "$second_cache" ] || env+=("XDG_CACHE_HOME=$second_cache")
     if ! (cd "$tree" && umask "$umask" && "${as[@]}" "${env[@]}" "${command[@]}") >"$log" 2>&1; then
         tail -n 40 "$log" >&2
         echo "check-reproducible.sh: the $part build in $tree failed (whole log: $log)" >&2
@@ -124,6 +132,10 @@ for part in "${parts[@]}"; do
             status=1
         fi
     done
+    if [ "$part" = windows ] && [ -n "$second_cache" ]; then
+        bash scripts/compare-caches.sh "$(bash scripts/windows-deps.sh prefix)" \
+            "$(XDG_CACHE_HOME="$second_cache" bash scripts/windows-deps.sh prefix)" "$work" || status=1
+    fi
 done
 [ $status -eq 0 ] || exit $status
 
