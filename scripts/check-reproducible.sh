@@ -17,8 +17,14 @@
 # (scripts/windows-deps.sh, built first if missing), unless --second-cache
 # gives the second build a cache of its own, in DIR (built there if
 # missing): then the libraries of both caches are compared too.
-# Usage: check-reproducible.sh [--commit REV] [--second-cache DIR] [deb] [windows]
-#   REV defaults to HEAD; without deb or windows, both.
+#
+# reprotest, the third part, asked for by name, has Debian's reprotest build
+# the .deb twice over what the two builds above keep the same: the clock
+# (faketime), the order of names in a folder (disorderfs, which needs FUSE),
+# the kernel's name, address space randomisation, the number of CPUs, the
+# host and domain names, the home folder and the path.
+# Usage: check-reproducible.sh [--commit REV] [--second-cache DIR] [deb] [windows] [reprotest]
+#   REV defaults to HEAD; without a part, deb and windows.
 # Parallel jobs: CMAKE_BUILD_PARALLEL_LEVEL, default all cores.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -34,8 +40,8 @@ while [ $# -gt 0 ]; do
         --commit) commit="${2:?check-reproducible.sh: --commit needs a revision}"; shift 2 ;;
         --second-cache) second_cache="${2:?check-reproducible.sh: --second-cache needs a folder}"
                         shift 2 ;;
-        deb | windows) parts+=("$1"); shift ;;
-        *) echo "check-reproducible.sh: unknown argument '$1' (--commit REV, --second-cache DIR, deb, windows)" >&2
+        deb | windows | reprotest) parts+=("$1"); shift ;;
+        *) echo "check-reproducible.sh: unknown argument '$1' (--commit REV, --second-cache DIR, deb, windows, reprotest)" >&2
            exit 2 ;;
     esac
 done
@@ -45,6 +51,7 @@ done
 
 needs=(reproducible package)
 [[ " ${parts[*]} " != *" windows "* ]] || needs+=(windows windows-gui)
+[[ " ${parts[*]} " != *" reprotest "* ]] || needs+=(reprotest)
 bash scripts/deps.sh "${needs[@]}"
 commit="$(git rev-parse --verify "$commit^{commit}")"
 
@@ -97,6 +104,33 @@ build() {
     fi
 }
 
+# run_reprotest: reprotest's two builds of the .deb from the commit's files.
+# Not its user variation: the second deb build above is another user's
+# already, and reprotest's needs sudo and a second account set up for it.
+run_reprotest() {
+    local tree="$work/reprotest/zelbo" log="$work/reprotest.log"
+    mkdir -p "$tree"
+    git -C "$first" archive "$commit" | tar -x -C "$tree"
+    if ! (cd "$tree" && dpkg-checkbuilddeps -P nocheck) >"$log" 2>&1; then
+        cat "$log" >&2
+        echo "check-reproducible.sh: reprotest needs the build dependencies; the deb part (or scripts/package.sh) installs them" >&2
+        return 1
+    fi
+    echo "check-reproducible.sh: reprotest in $tree"
+    if (cd "$tree" && reprotest --store-dir "$work/reprotest/out" --variations=+all,-user_group \
+            --build-command "DEB_BUILD_OPTIONS='nocheck parallel=$jobs' DEB_BUILD_PROFILES=nocheck dpkg-buildpackage -b --no-sign" \
+            . '../*.deb' -- null) >>"$log" 2>&1; then
+        echo "check-reproducible.sh: reprotest: $(grep -m 1 '^No differences' "$log" || echo 'no differences')"
+        return 0
+    fi
+    tail -n 20 "$log" >&2
+    for report in "$work"/reprotest/out/*.diffoscope.out; do
+        [ -f "$report" ] && head -n 60 "$report" >&2
+    done
+    echo "check-reproducible.sh: reprotest found differences or failed (whole log: $log, reports in $work/reprotest/out)" >&2
+    return 1
+}
+
 # outputs TREE PART: the release files of PART, one path a line.
 outputs() {
     case "$2" in
@@ -108,6 +142,10 @@ outputs() {
 status=0
 released=()
 for part in "${parts[@]}"; do
+    if [ "$part" = reprotest ]; then
+        run_reprotest || status=1
+        continue
+    fi
     build "$first" "$part"
     build "$second" "$part"
     names_first="$(outputs "$first" "$part" | xargs -n 1 basename)"
@@ -138,6 +176,7 @@ for part in "${parts[@]}"; do
     fi
 done
 [ $status -eq 0 ] || exit $status
+[ ${#released[@]} -gt 0 ] || exit 0
 
 # The release: the files of the first build and their sums.
 # The packages whose work is in the release files' bytes, where installed.

@@ -14,6 +14,7 @@
 #   package  the tools that build and check the Debian package
 #   chroot   debootstrap, for scripts/test-package.sh
 #   reproducible  git and diffoscope, for scripts/check-reproducible.sh
+#   reprotest  reprotest with faketime and disorderfs, for its reprotest part
 # A package named NAME:ARCH also adds ARCH as a dpkg architecture.
 #   windows  mingw-w64, wine and the tools to build a static libcrypto, and the
 #            display zelbo-cli's console tests draw wine's console on (check-windows.sh)
@@ -53,6 +54,7 @@ packages_of() {
         package) echo dpkg-dev debhelper lintian ;;
         chroot) echo debootstrap ;;
         reproducible) echo git diffoscope-minimal ;;
+        reprotest) echo reprotest faketime disorderfs ;;
         # locales: the sources of the locales the code-page runs start wine in.
         windows) echo cmake ninja-build make perl g++-mingw-w64-x86-64-posix \
                       gcc-mingw-w64-x86-64-posix wine wine64 dpkg-dev googletest fonts-ipafont-gothic \
@@ -60,7 +62,7 @@ packages_of() {
         windows-bench) echo libbenchmark-dev ;;
         windows-gui) echo qt6-base-dev qt6-base-dev-tools libgl-dev nsis zip xvfb xauth \
                           xclip xdotool x11-utils imagemagick ;;
-        *) echo "deps.sh: unknown need '$1' (build, run, test, bench, arm64, package, chroot, reproducible, windows, windows-bench or windows-gui)" >&2
+        *) echo "deps.sh: unknown need '$1' (build, run, test, bench, arm64, package, chroot, reproducible, reprotest, windows, windows-bench or windows-gui)" >&2
            return 2 ;;
     esac
 }
@@ -75,6 +77,7 @@ declare -A purpose=(
     [package]="to build the Debian package"
     [chroot]="to make a Debian chroot"
     [reproducible]="to check that a release builds the same twice"
+    [reprotest]="for Debian's reprotest check of the package"
     [windows]="for the Windows check under wine (ZELBO_SKIP_WINDOWS=1 leaves it out)"
     [windows-bench]="for the Windows engine benchmark"
     [windows-gui]="to build and check the Windows program and its installer"
