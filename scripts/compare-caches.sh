@@ -2,10 +2,10 @@
 # Compares the static libraries of two Windows caches (windows-deps.sh
 # prefix of two builders), by name and bytes. Only the libraries: a few text
 # files for qmake and for building further Qt modules (.prl, .pri,
-# target_qt.conf, QtBuildInternalsExtra.cmake) name the cache's own folder,
-# and zelbo's build reads none of them. On a difference it prints the first
-# lines of diffoscope's report on the first pair that differs (kept in
-# REPORTS) and exits with 1.
+# target_qt.conf, qt.toolchain.cmake, QtBuildInternalsExtra.cmake) name the
+# cache's own folder or the tree that built it, and zelbo's build reads none
+# of them. On a difference it prints the first lines of diffoscope's report
+# on the first pair that differs (kept in REPORTS) and exits with 1.
 # Usage: compare-caches.sh CACHE OTHER-CACHE REPORTS
 set -euo pipefail
 one="${1:?compare-caches.sh: CACHE OTHER-CACHE REPORTS}"
