@@ -57,22 +57,34 @@ commit="$(git rev-parse --verify "$commit^{commit}")"
 
 rm -rf "$work"
 mkdir -p "$work"
+# The second build, as an ordinary user where the build allows it. That
+# user must reach its tree: where it cannot reach this one (root's home is
+# private), the second tree and its home go to a private folder of its own
+# in /var/tmp, removed at the end.
+other_user=()
+second_base="$work"
+if [ "$(id -u)" -eq 0 ]; then
+    other_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    if ! "${other_user[@]}" test -x "$work"; then
+        second_base="$(mktemp -d /var/tmp/zelbo-reproducible.XXXXXX)"
+        trap 'rm -rf "$second_base"' EXIT
+    fi
+fi
+home="$second_base/home"
+
 # Two checkouts of the commit, in folders of different depth and length.
 first="$work/1/zelbo"
-second="$work/second-build-somewhere-else/zelbo"
+second="$second_base/second-build-somewhere-else/zelbo"
 for tree in "$first" "$second"; do
     # Copies, not hard links: the second tree changes owner below.
     git clone -q --no-hardlinks --no-checkout "$repo" "$tree"
     git -C "$tree" -c advice.detachedHead=false checkout -q "$commit"
 done
-echo "check-reproducible.sh: building commit $commit twice in $work"
-
-# The second build, as an ordinary user where the build allows it.
-other_user=()
-if [ "$(id -u)" -eq 0 ]; then
-    other_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-    mkdir -p "$work/home"
-    chown -R 65534:65534 "$second/.." "$work/home"
+echo "check-reproducible.sh: building commit $commit twice, in $first and $second"
+if [ ${#other_user[@]} -gt 0 ]; then
+    mkdir -p "$home"
+    chown -R 65534:65534 "$second/.." "$home"
+    [ "$second_base" = "$work" ] || chown 65534:65534 "$second_base"
 fi
 
 # build TREE PART: one build of PART in TREE; the first in one set of
@@ -95,7 +107,7 @@ build() {
     esac
     echo "check-reproducible.sh: $part in $tree (umask $umask, TZ=$tz, LANG=$lang${as:+, user 65534})"
     local env=(env "TZ=$tz" "LANG=$lang" "CMAKE_BUILD_PARALLEL_LEVEL=$jobs")
-    [ ${#as[@]} -eq 0 ] || env+=("HOME=$work/home" "TMPDIR=$work/home")
+    [ ${#as[@]} -eq 0 ] || env+=("HOME=$home" "TMPDIR=$home")
     [ "$part$tree" != "windows$second" ] || [ -z "$second_cache" ] || env+=("XDG_CACHE_HOME=$second_cache")
     if ! (cd "$tree" && umask "$umask" && "${as[@]}" "${env[@]}" "${command[@]}") >"$log" 2>&1; then
         tail -n 40 "$log" >&2
