@@ -209,7 +209,7 @@ cp "${released[@]}" "$release/"
     # (sort -u: a library of two architectures is listed twice.)
     { dpkg-query -W -f='#   ${Package} ${Version}\n' "${toolchain[@]}" 2>/dev/null || true; } | sort -u
     [[ " ${parts[*]} " != *" windows "* ]] ||
-        echo "#   static qtbase and libcrypto $(basename "$(bash scripts/windows-deps.sh prefix)") from Debian's sources"
+        echo "#   static qtbase and libcrypto from Debian's sources, $(basename "$(bash "$repo/scripts/windows-deps.sh" prefix)") (windows-deps.sh)"
     for file in "${released[@]}"; do sha256sum "$(basename "$file")"; done
 ) >"$release/SHA256SUMS.tmp"
 mv "$release/SHA256SUMS.tmp" "$release/SHA256SUMS"
