@@ -135,10 +135,13 @@ run_reprotest() {
         echo "check-reproducible.sh: reprotest: $(grep -m 1 '^No differences' "$log" || echo 'no differences')"
         return 0
     fi
-    tail -n 20 "$log" >&2
-    for report in "$work"/reprotest/out/*.diffoscope.out; do
-        [ -f "$report" ] && head -n 60 "$report" >&2
-    done
+    # Its diffoscope reports where both builds ended, else how the build failed.
+    local reports=("$work"/reprotest/out/*.diffoscope.out)
+    if [ -f "${reports[0]}" ]; then
+        head -n 60 "${reports[@]}" >&2
+    else
+        tail -n 40 "$log" >&2
+    fi
     echo "check-reproducible.sh: reprotest found differences or failed (whole log: $log, reports in $work/reprotest/out)" >&2
     return 1
 }
