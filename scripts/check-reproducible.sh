@@ -194,27 +194,13 @@ done
 [ ${#released[@]} -gt 0 ] || exit 0
 
 # The release: the files of the first build and their sums.
-# The packages whose work is in the release files' bytes, where installed.
-toolchain=(g++-12 binutils libc6-dev libstdc++-12-dev cmake qt6-base-dev qt6-base-dev-tools
-           libssl-dev libacl1-dev debhelper dpkg-dev g++-mingw-w64-x86-64-posix
-           gcc-mingw-w64-x86-64-posix-runtime binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
-           ninja-build nsis zip)
 release="$work/release"
 mkdir -p "$release"
 cp "${released[@]}" "$release/"
-(
-    cd "$release"
-    echo "# zelbo $(git -C "$first" describe --always --tags) from commit $commit, built twice alike"
-    echo "# Check: git checkout $commit && bash scripts/check-reproducible.sh, then sha256sum -c this file in build-reproducible/release/"
-    # Other versions of these give other bytes: a builder whose sums differ
-    # compares these lines with dpkg -l first.
-    echo "# Built on $(. /etc/os-release && echo "$PRETTY_NAME") with:"
-    # (sort -u: a library of two architectures is listed twice.)
-    { dpkg-query -W -f='#   ${Package} ${Version}\n' "${toolchain[@]}" 2>/dev/null || true; } | sort -u
-    [[ " ${parts[*]} " != *" windows "* ]] ||
-        echo "#   static qtbase and libcrypto from Debian's sources, $(basename "$(bash "$repo/scripts/windows-deps.sh" prefix)") (windows-deps.sh)"
-    for file in "${released[@]}"; do sha256sum "$(basename "$file")"; done
-) >"$release/SHA256SUMS.tmp"
-mv "$release/SHA256SUMS.tmp" "$release/SHA256SUMS"
+sums=()
+[[ " ${parts[*]} " != *" windows "* ]] ||
+    sums+=(--windows-cache "$(basename "$(bash scripts/windows-deps.sh prefix)")")
+bash scripts/write-sums.sh "${sums[@]}" "$release" "$commit" \
+    "zelbo $(git -C "$first" describe --always --tags), built twice alike"
 echo "check-reproducible.sh: the release files are in $release:"
 cat "$release/SHA256SUMS"
