@@ -46,12 +46,13 @@ while [ $# -gt 0 ]; do
     esac
 done
 [ ${#parts[@]} -gt 0 ] || parts=(deb windows)
+wants() { [[ " ${parts[*]} " == *" $1 "* ]]; }
 # Absolute: the builds run in their own trees.
 [ -z "$second_cache" ] || { mkdir -p "$second_cache" && second_cache="$(cd "$second_cache" && pwd)"; }
 
 needs=(reproducible package)
-[[ " ${parts[*]} " != *" windows "* ]] || needs+=(windows windows-gui)
-[[ " ${parts[*]} " != *" reprotest "* ]] || needs+=(reprotest)
+! wants windows || needs+=(windows windows-gui)
+! wants reprotest || needs+=(reprotest)
 bash scripts/deps.sh "${needs[@]}"
 commit="$(git rev-parse --verify "$commit^{commit}")"
 
@@ -108,7 +109,9 @@ build() {
     echo "check-reproducible.sh: $part in $tree (umask $umask, TZ=$tz, LANG=$lang${as:+, user 65534})"
     local env=(env "TZ=$tz" "LANG=$lang" "CMAKE_BUILD_PARALLEL_LEVEL=$jobs")
     [ ${#as[@]} -eq 0 ] || env+=("HOME=$home" "TMPDIR=$home")
-    [ "$part$tree" != "windows$second" ] || [ -z "$second_cache" ] || env+=("XDG_CACHE_HOME=$second_cache")
+    if [ "$part" = windows ] && [ "$tree" = "$second" ] && [ -n "$second_cache" ]; then
+        env+=("XDG_CACHE_HOME=$second_cache")
+    fi
     if ! (cd "$tree" && umask "$umask" && "${as[@]}" "${env[@]}" "${command[@]}") >"$log" 2>&1; then
         tail -n 40 "$log" >&2
         echo "check-reproducible.sh: the $part build in $tree failed (whole log: $log)" >&2
@@ -185,8 +188,11 @@ for part in "${parts[@]}"; do
             status=1
         fi
     done
-    if [ "$part" = windows ] && [ -n "$second_cache" ]; then
-        bash scripts/compare-caches.sh "$(bash scripts/windows-deps.sh prefix)" \
+    [ "$part" = windows ] || continue
+    # The static Qt and OpenSSL the Windows builds linked.
+    cache="$(bash scripts/windows-deps.sh prefix)"
+    if [ -n "$second_cache" ]; then
+        bash scripts/compare-caches.sh "$cache" \
             "$(XDG_CACHE_HOME="$second_cache" bash scripts/windows-deps.sh prefix)" "$work" || status=1
     fi
 done
@@ -198,8 +204,7 @@ release="$work/release"
 mkdir -p "$release"
 cp "${released[@]}" "$release/"
 sums=()
-[[ " ${parts[*]} " != *" windows "* ]] ||
-    sums+=(--windows-cache "$(basename "$(bash scripts/windows-deps.sh prefix)")")
+! wants windows || sums+=(--windows-cache "$(basename "$cache")")
 bash scripts/write-sums.sh "${sums[@]}" "$release" "$commit" \
     "zelbo $(git -C "$first" describe --always --tags), built twice alike"
 echo "check-reproducible.sh: the release files are in $release:"
